@@ -25,6 +25,8 @@ public:
     TRegion& operator=(const TRegion& other);
     TRegion& operator=(TRegion&& other) noexcept;
 
+    // The shapes below are normalised first, so an inverted rectangle gives the same region as the
+    // upright one; an empty rectangle gives the empty region.
     static TRegion FromRect(const TRect& r);
     // Polygon through the points (closed implicitly), filled by the given rule.
     static TRegion FromPolygon(const TPoint* points, int count, TPolyFillMode mode);
@@ -42,7 +44,7 @@ public:
     bool IsEmpty() const;
     void Offset(int dx, int dy);
     bool ContainsPoint(TPoint p) const;
-    // True when any part of r (right and bottom edges outside) lies in the region.
+    // True when any part of r (normalised; right and bottom edges outside) lies in the region.
     bool IntersectsRect(const TRect& r) const;
     // Smallest rectangle holding the region; (0,0,0,0) for the empty region.
     TRect BoundingBox() const;
@@ -58,10 +60,12 @@ public:
     // region-from-data operation does). No region when this one has no data.
     std::optional<TRegion> Transformed(const TXForm& xf) const;
 
+    // The implementation's own representation (see platform/qt/regionimpl.h). A moved-from region
+    // is empty and stays usable.
     struct Impl;
-    const Impl& impl() const { return *fImpl; }
-    Impl& impl() { return *fImpl; }
+    const Impl& impl() const;
+    Impl& impl();
 
 private:
-    std::unique_ptr<Impl> fImpl;
+    std::unique_ptr<Impl> fImpl; // null after a move: the empty region
 };

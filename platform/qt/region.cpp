@@ -1,1 +1,172 @@
-// Placeholder translation unit so the library exists before the Qt seam lands.
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRect>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/regionimpl.h"
+
+namespace {
+
+QRect ToQRect(const TRect& r)
+{
+    // QRect(x, y, w, h) keeps the right and bottom edges outside, as TRect does.
+    return QRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::abs(r.Right - r.Left),
+                 std::abs(r.Bottom - r.Top));
+}
+
+TRect FromQRect(const QRect& q)
+{
+    return {q.x(), q.y(), q.x() + q.width(), q.y() + q.height()};
+}
+
+} // namespace
+
+TRegion::TRegion() : fImpl(std::make_unique<Impl>()) {}
+TRegion::~TRegion() = default;
+TRegion::TRegion(const TRegion& other) : fImpl(std::make_unique<Impl>(Impl{ToQRegion(other)})) {}
+TRegion::TRegion(TRegion&& other) noexcept = default;
+
+TRegion& TRegion::operator=(const TRegion& other)
+{
+    if (this != &other)
+        impl().Rgn = ToQRegion(other);
+    return *this;
+}
+
+TRegion& TRegion::operator=(TRegion&& other) noexcept = default;
+
+const TRegion::Impl& TRegion::impl() const
+{
+    static const Impl empty;
+    return fImpl ? *fImpl : empty;
+}
+
+TRegion::Impl& TRegion::impl()
+{
+    if (!fImpl)
+        fImpl = std::make_unique<Impl>();
+    return *fImpl;
+}
+
+TRegion TRegion::FromRect(const TRect& r)
+{
+    return FromQRegion(QRegion(ToQRect(r)));
+}
+
+TRegion TRegion::FromPolygon(const TPoint* points, int count, TPolyFillMode mode)
+{
+    QPolygon poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i)
+        poly.append(QPoint(points[i].X, points[i].Y));
+    // Qt scan-converts polygons with the left and top edges inside and the right and bottom ones out.
+    return FromQRegion(QRegion(poly, mode == TPolyFillMode::pfWinding ? Qt::WindingFill : Qt::OddEvenFill));
+}
+
+TRegion TRegion::FromEllipse(const TRect& r)
+{
+    return FromQRegion(QRegion(ToQRect(r), QRegion::Ellipse));
+}
+
+TRegion TRegion::FromRoundRect(const TRect& r, int cornerWidth, int cornerHeight)
+{
+    const QRect q = ToQRect(r);
+    if (q.isEmpty())
+        return TRegion();
+    // The path clamps the corner radii to half the rectangle, as a round rectangle must.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(q), std::abs(cornerWidth) / 2.0, std::abs(cornerHeight) / 2.0);
+    return FromQRegion(QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill));
+}
+
+TRegion TRegion::FromRects(const std::vector<TRect>& rects)
+{
+    QRegion q;
+    for (const TRect& r : rects)
+        q += ToQRect(r);
+    return FromQRegion(std::move(q));
+}
+
+bool TRegion::IsEmpty() const
+{
+    return ToQRegion(*this).isEmpty();
+}
+
+void TRegion::Offset(int dx, int dy)
+{
+    impl().Rgn.translate(dx, dy);
+}
+
+bool TRegion::ContainsPoint(TPoint p) const
+{
+    return ToQRegion(*this).contains(QPoint(p.X, p.Y));
+}
+
+bool TRegion::IntersectsRect(const TRect& r) const
+{
+    return ToQRegion(*this).intersects(ToQRect(r));
+}
+
+TRect TRegion::BoundingBox() const
+{
+    const QRegion& q = ToQRegion(*this);
+    return q.isEmpty() ? TRect() : FromQRect(q.boundingRect());
+}
+
+std::vector<TRect> TRegion::Rects() const
+{
+    const QRegion& q = ToQRegion(*this);
+    std::vector<TRect> rects;
+    rects.reserve(q.rectCount());
+    for (const QRect& r : q)
+        rects.push_back(FromQRect(r));
+    return rects;
+}
+
+TRegion TRegion::United(const TRegion& other) const
+{
+    return FromQRegion(ToQRegion(*this).united(ToQRegion(other)));
+}
+
+TRegion TRegion::Intersected(const TRegion& other) const
+{
+    return FromQRegion(ToQRegion(*this).intersected(ToQRegion(other)));
+}
+
+bool TRegion::operator==(const TRegion& other) const
+{
+    return ToQRegion(*this) == ToQRegion(other);
+}
+
+std::optional<TRegion> TRegion::Transformed(const TXForm& xf) const
+{
+    const QRegion& q = ToQRegion(*this);
+    if (q.isEmpty())
+        return std::nullopt;
+    auto map = [&xf](double x, double y) {
+        return std::pair{x * xf.eM11 + y * xf.eM21 + xf.eDx, x * xf.eM12 + y * xf.eM22 + xf.eDy};
+    };
+    QRegion out;
+    for (const QRect& r : q) {
+        const double l = r.x(), t = r.y(), rt = r.x() + r.width(), b = r.y() + r.height();
+        const std::pair<double, double> corners[4] = {map(l, t), map(rt, t), map(l, b), map(rt, b)};
+        double minX = corners[0].first, maxX = minX, minY = corners[0].second, maxY = minY;
+        for (const auto& [x, y] : corners) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        // Corners land on the nearest pixel boundary; a rectangle squeezed to nothing drops out.
+        const int left = static_cast<int>(std::nearbyint(minX));
+        const int top = static_cast<int>(std::nearbyint(minY));
+        const int right = static_cast<int>(std::nearbyint(maxX));
+        const int bottom = static_cast<int>(std::nearbyint(maxY));
+        if (right > left && bottom > top)
+            out += QRect(left, top, right - left, bottom - top);
+    }
+    return FromQRegion(std::move(out));
+}
