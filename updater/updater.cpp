@@ -1,0 +1,233 @@
+#include "updater/updater.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+
+#include "platform/debug.h"
+#include "updater/inifile.h"
+#include "updater/signing.h"
+
+namespace {
+
+// The version file is a few lines; anything much larger is not one.
+constexpr qint64 kMaxVersionFileSize = 1024 * 1024;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
+
+void Debug(const QString& line)
+{
+    DebugOutput(S(line));
+}
+
+// Writes data to path in one step: a reader never sees half a file. Permissions owner-only.
+bool SaveFile(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size())
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.commit();
+}
+
+QString CheckedName(const std::string& value, const char* key)
+{
+    if (!IsSafeLocalName(value))
+        throw EUpdaterError("The configuration's " + std::string(key) + " \"" + value +
+                            "\" is not a file name inside the updater's folder");
+    return Q(value);
+}
+
+} // namespace
+
+QString UpgradeMessage(const QString& currentVersion, const QString& latestVersion, const QString& comments)
+{
+    const QString br = "\r\n";
+    QString text = "当前版本是: " + currentVersion + br + "最新版本是: " + latestVersion + br + br;
+    if (comments.contains('|')) {
+        const auto pieces = SplitText(S(comments), "|");
+        if (!pieces.empty()) {
+            text += "功能更新:" + br;
+            for (const auto& piece : pieces)
+                if (!piece.empty())
+                    text += Q(piece) + br;
+        }
+    }
+    text += br + "是否升级到最新版本？";
+    return text;
+}
+
+bool RunProgram(const QString& program, const QStringList& args, bool /*hidden*/, bool wait)
+{
+    if (!wait)
+        return QProcess::startDetached(program, args);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    process.start();
+    if (!process.waitForStarted())
+        return false;
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    // A quitting application ends this loop early; the installer must still run to its end, since
+    // destroying the QProcess would kill it.
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(-1);
+    return true;
+}
+
+TUpdater::TUpdater(QString programFolder) : fFolder(std::move(programFolder))
+{
+    if (fFolder.isEmpty())
+        fFolder = Q(ProgramFolder());
+    if (!fFolder.endsWith('/'))
+        fFolder += '/';
+}
+
+TUpdater::~TUpdater() = default;
+
+void TUpdater::Init(const QString& configFile)
+{
+    if (!QFile::exists(configFile))
+        throw EUpdaterError("The configuration file " + S(configFile) + " does not exist");
+    const TIniFile ini = TIniFile::FromFile(S(configFile));
+    const std::string section = ini.FirstSection();
+    auto read = [&](const char* key) { return ini.ReadString(section, key, ""); };
+    fAppName = Q(read("AppName"));
+    fVersionFileUrl = Q(read("VersionFileUrl"));
+    fSetupFileUrl = Q(read("SetupFileUrl"));
+    fFileVersionToCheck = Q(read("FileVersionToCheck"));
+    fProcessToCheck = Q(read("ProcessToCheck"));
+    fSaveVersionFile = CheckedName(read("SaveVersionFile"), "SaveVersionFile");
+    fSaveSetupFile = CheckedName(read("SaveSetupFile"), "SaveSetupFile");
+    fPublicKey = Q(read("PublicKey"));
+    fPromptBeforeDownload = read("PromptBeforeDownload") == "1";
+    fHttpClient = std::make_unique<THttpClient>();
+    fHttpClient->SetTimeout(fTimeout);
+}
+
+void TUpdater::SetTimeout(int ms)
+{
+    fTimeout = ms;
+    if (fHttpClient)
+        fHttpClient->SetTimeout(ms);
+}
+
+bool TUpdater::DownloadVersionFile()
+{
+    // A client of its own: the window's progress belongs to the installer download.
+    THttpClient client;
+    client.SetTimeout(fTimeout);
+    client.SetMaxSize(kMaxVersionFileSize);
+    try {
+        const QByteArray body = client.Get(fVersionFileUrl);
+        if (!SaveFile(fFolder + fSaveVersionFile, body)) {
+            Debug("Error: cannot write " + fFolder + fSaveVersionFile);
+            return false;
+        }
+        return true;
+    } catch (const EUpdaterError& e) {
+        Debug(QString("Error: ") + e.what());
+        return false;
+    }
+}
+
+bool TUpdater::CheckUpdate()
+{
+    if (!DownloadVersionFile()) {
+        DebugOutput("Error: Downlad version file failed!");
+        return false;
+    }
+    const TIniFile ini = TIniFile::FromFile(S(fFolder + fSaveVersionFile));
+    const std::string section = ini.FirstSection();
+    fLatestVersion = Q(ini.ReadString(section, "Version", ""));
+    fComments = Q(ini.ReadString(section, "Comment", ""));
+    fSetupSha256 = Q(ini.ReadString(section, "SHA256", ""));
+    fSetupSignature = Q(ini.ReadString(section, "Signature", ""));
+    // The installed program lives in the parent of the updater's folder.
+    fCurrentVersion = Q(GetFileVersionText(S(fFolder.chopped(1) + "/../" + fFileVersionToCheck)));
+    return CompareVersions(S(fLatestVersion), S(fCurrentVersion)) > 0;
+}
+
+QString TUpdater::GetUpgradeMessage() const
+{
+    return UpgradeMessage(fCurrentVersion, fLatestVersion, fComments);
+}
+
+void TUpdater::Fail(const QString& msg, const QString& debugLine)
+{
+    if (!debugLine.isEmpty())
+        Debug(debugLine);
+    if (fOnStatusChanged)
+        fOnStatusChanged(this, TUpdateStatus::usFailed, msg, nullptr);
+}
+
+void TUpdater::StartDownload()
+{
+    Debug("Download from " + fSetupFileUrl);
+    fSetupVerified = false;
+    if (!fHttpClient)
+        fHttpClient = std::make_unique<THttpClient>();
+    QByteArray body;
+    try {
+        body = fHttpClient->Get(fSetupFileUrl);
+    } catch (const EUpdaterError& e) {
+        Fail(kDownloadFailed, QString("Error: ") + e.what());
+        return;
+    }
+    if (!SaveFile(SetupPath(), body)) {
+        Fail(kDownloadFailed, "Error: cannot write " + SetupPath());
+        return;
+    }
+    fSetupSize = body.size();
+    body.clear();
+    const QString reason = CheckSavedSetup(fSetupSize);
+    if (!reason.isEmpty()) {
+        QFile::remove(SetupPath());
+        Fail(kCheckFailed, "Error: the installer failed its check: " + reason);
+        return;
+    }
+    QFile::setPermissions(SetupPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    fSetupVerified = true;
+}
+
+QString TUpdater::CheckSavedSetup(qint64 expectedSize) const
+{
+    QFile file(SetupPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return "cannot read " + SetupPath();
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != expectedSize)
+        return QString("the saved file has %1 bytes instead of %2").arg(bytes.size()).arg(expectedSize);
+    return Q(signing::CheckInstaller(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                     S(fSetupSha256), S(fSetupSignature), S(fPublicKey)));
+}
+
+void TUpdater::StartUpgrade()
+{
+    Debug("StartUpgrade: " + fFolder + fSaveSetupFile + " /S");
+    // Checked again right before running: the file may have been replaced since the download.
+    const QString reason = fSetupVerified ? CheckSavedSetup(fSetupSize) : QString("it was not downloaded and checked");
+    if (!reason.isEmpty()) {
+        fSetupVerified = false;
+        Debug("Error: the installer is not run: " + reason);
+        return;
+    }
+    RunProgram(SetupPath(), {"/S"}, true, true);
+    DebugOutput("EndUpgrade.");
+}

@@ -1,0 +1,96 @@
+// The update engine: reads the updater's configuration, fetches the version file, compares the
+// advertised version with the installed designer's, downloads the installer, checks its signature
+// and runs it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "updater/httpclient.h"
+
+enum class TUpdateStatus { usStarted, usDownloading, usUpdating, usCompleted, usFailed };
+
+class TUpdater;
+using TUpdaterEvent = std::function<void(TUpdater* sender, TUpdateStatus result, const QString& msg, void* p)>;
+
+// The question shown before downloading, with CR LF line breaks.
+QString UpgradeMessage(const QString& currentVersion, const QString& latestVersion, const QString& comments);
+
+// Starts program with args, never through a shell. Hidden has no meaning for a Linux process and
+// is accepted for the callers' sake. With wait, returns when the program has ended, processing the
+// thread's events meanwhile. False when it could not be started.
+bool RunProgram(const QString& program, const QStringList& args, bool hidden, bool wait);
+
+class TUpdater
+{
+public:
+    static constexpr const char* kDownloadFailed = "无法下载安装程序!";
+    static constexpr const char* kCheckFailed = "安装程序校验失败!";
+
+    // programFolder is where files are saved and the installed program is looked for in its parent;
+    // empty means the folder of the running program.
+    explicit TUpdater(QString programFolder = {});
+    ~TUpdater();
+
+    // Reads the first section of the configuration file. EUpdaterError when the file cannot be read,
+    // EListError when it has no section, EUpdaterError when a saved file name would leave the
+    // updater's folder.
+    void Init(const QString& configFile);
+    // Fetches the version file and reads the installed version: true when an update is available.
+    // False when the version file cannot be fetched or saved. Raises on a version file without a
+    // section, a version part that is not a number, an installed file without a version block.
+    bool CheckUpdate();
+    QString GetUpgradeMessage() const;
+    // Downloads, saves and checks the installer. Reports failures through OnStatusChanged only.
+    void StartDownload();
+    // Runs the checked installer with "/S" and waits for it. Does nothing when the installer has
+    // not passed its checks, or no longer does.
+    void StartUpgrade();
+
+    const QString& AppName() const { return fAppName; }
+    const QString& VersionFileUrl() const { return fVersionFileUrl; }
+    const QString& SetupFileUrl() const { return fSetupFileUrl; }
+    const QString& SaveVersionFile() const { return fSaveVersionFile; }
+    const QString& SaveSetupFile() const { return fSaveSetupFile; }
+    const QString& FileVersionToCheck() const { return fFileVersionToCheck; }
+    const QString& ProcessToCheck() const { return fProcessToCheck; }
+    const QString& PublicKey() const { return fPublicKey; }
+    const QString& LatestVersion() const { return fLatestVersion; }
+    const QString& CurrentVersion() const { return fCurrentVersion; }
+    const QString& Comments() const { return fComments; }
+    // The folder the updater works in, ending with '/'.
+    const QString& Folder() const { return fFolder; }
+    // Whether the downloaded installer has passed its size, hash and signature checks.
+    bool SetupVerified() const { return fSetupVerified; }
+
+    bool PromptBeforeDownload() const { return fPromptBeforeDownload; }
+    void SetPromptBeforeDownload(bool value) { fPromptBeforeDownload = value; }
+    const TUpdaterEvent& OnStatusChanged() const { return fOnStatusChanged; }
+    void SetOnStatusChanged(TUpdaterEvent handler) { fOnStatusChanged = std::move(handler); }
+
+    // The client of the installer download, created by Init; its notifications are the window's.
+    THttpClient* HttpClient() const { return fHttpClient.get(); }
+    // Milliseconds without data after which a transfer gives up (both downloads).
+    void SetTimeout(int ms);
+
+private:
+    bool DownloadVersionFile();
+    // Empty when the saved installer passes its checks, else the reason.
+    QString CheckSavedSetup(qint64 expectedSize) const;
+    void Fail(const QString& msg, const QString& debugLine);
+    QString SetupPath() const { return fFolder + fSaveSetupFile; }
+
+    QString fFolder;
+    QString fAppName, fVersionFileUrl, fSetupFileUrl, fSaveVersionFile, fSaveSetupFile, fFileVersionToCheck,
+        fProcessToCheck, fPublicKey;
+    QString fLatestVersion, fCurrentVersion, fComments, fSetupSha256, fSetupSignature;
+    bool fPromptBeforeDownload = false;
+    bool fSetupVerified = false;
+    qint64 fSetupSize = 0;
+    int fTimeout = 30000;
+    TUpdaterEvent fOnStatusChanged;
+    std::unique_ptr<THttpClient> fHttpClient;
+};
