@@ -57,3 +57,10 @@ public:
         return EPointListError(FormatIndexMessage(SInvalidPointIndex, Index));
     }
 };
+
+// An object asked to take the state of an object it cannot copy from.
+class EConvertError : public EGraphError
+{
+public:
+    using EGraphError::EGraphError;
+};

@@ -1,0 +1,934 @@
+// The container side of the graph control: objects, selection, identifiers, update batching, the
+// modified flag, the events and the class registry.
+#include "diagram/graphcontrol.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "diagram/finally.h"
+#include "diagram/geometry.h"
+#include "diagram/graphnode.h"
+#include "platform/canvas.h"
+
+namespace {
+
+constexpr TGraphChangeFlags kInsertFlags{TGraphChangeFlag::gcView, TGraphChangeFlag::gcData,
+                                         TGraphChangeFlag::gcPlacement};
+
+// The two class lists shared by every control, kept in registration order.
+struct TClassRegistry {
+    std::vector<const TGraphObjectClass*> Nodes;
+    std::vector<const TGraphObjectClass*> Links;
+
+    std::vector<const TGraphObjectClass*>& ListFor(const TGraphObjectClass* cls)
+    {
+        return cls->IsLink() ? Links : Nodes;
+    }
+};
+
+TClassRegistry& Registry()
+{
+    static TClassRegistry registry;
+    return registry;
+}
+
+bool IsInstanceOf(const TGraphObject* o, const TGraphObjectClass* cls)
+{
+    return !cls || o->InheritsFrom(cls);
+}
+
+} // namespace
+
+// --- Creation and destruction ----------------------------------------------------------------------
+
+TGraphControl::TGraphControl() : fGraphConstraints(std::make_unique<TGraphConstraints>(this))
+{
+    fObjects.SetOnChange([this](TGraphObjectList* s, TGraphObject* o, TGraphObjectListAction a) {
+        ObjectsListChanged(s, o, a);
+    });
+    fSelectedObjects.SetOnChange([this](TGraphObjectList* s, TGraphObject* o, TGraphObjectListAction a) {
+        SelectionListChanged(s, o, a);
+    });
+    fDraggingObjects.SetOnChange([this](TGraphObjectList* s, TGraphObject* o, TGraphObjectListAction a) {
+        DraggingListChanged(s, o, a);
+    });
+    fFont.OnChange = [this](TGraphicsObject* s) { FontChanged(s); };
+    if (NodeClassCount() > 0)
+        fDefaultNodeClass = NodeClasses(0);
+    if (LinkClassCount() > 0)
+        fDefaultLinkClass = LinkClasses(0);
+}
+
+TGraphControl::~TGraphControl()
+{
+    // From here on no query event, no modified bookkeeping and no range recomputation happens.
+    fDestroying = true;
+    ++SuspendQueryEvents;
+    ++UpdateCount;
+    fObjects.Clear();
+    fSelectedObjects.SetOnChange(nullptr);
+    fDraggingObjects.SetOnChange(nullptr);
+    fSelectedObjects.Clear();
+    fDraggingObjects.Clear();
+    fObjects.SetOnChange(nullptr);
+    fFont.OnChange = nullptr;
+}
+
+// --- List handlers ---------------------------------------------------------------------------------
+
+void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObject, TGraphObjectListAction action)
+{
+    switch (action) {
+    case TGraphObjectListAction::glAdded:
+        if (graphObject->Owner() != this) {
+            fObjects.Remove(graphObject);
+            return;
+        }
+        ++graphObject->fInObjects;
+        IndexID(graphObject->ID());
+        FireObjectInsert(graphObject);
+        ObjectChanged(graphObject, kInsertFlags);
+        break;
+    case TGraphObjectListAction::glRemoved:
+        if (graphObject->Owner() != this)
+            return;
+        --graphObject->fInObjects;
+        UnindexID(graphObject->ID());
+        if (graphObject == fDragSource)
+            graphObject->EndDrag(false);
+        else if (graphObject->Dragging())
+            fDraggingObjects.Remove(graphObject);
+        if (graphObject == fObjectAtCursor)
+            ChangeObjectAtCursor(nullptr);
+        graphObject->SetSelected(false);
+        FireObjectRemove(graphObject);
+        ObjectChanged(graphObject, kInsertFlags);
+        if (!graphObject->HasState(TGraphObjectState::osDestroying))
+            graphObject->Free();
+        break;
+    case TGraphObjectListAction::glReordered:
+        ObjectChanged(graphObject, {TGraphChangeFlag::gcView, TGraphChangeFlag::gcData});
+        break;
+    }
+}
+
+void TGraphControl::SelectionListChanged(TGraphObjectList*, TGraphObject* graphObject,
+                                         TGraphObjectListAction action)
+{
+    switch (action) {
+    case TGraphObjectListAction::glAdded:
+        if (graphObject->Owner() == this && graphObject->Selected()) {
+            MarkBoundsStale(bcSelection);
+            FireObjectSelect(graphObject);
+        } else {
+            fSelectedObjects.Remove(graphObject);
+        }
+        break;
+    case TGraphObjectListAction::glRemoved:
+        if (graphObject->Owner() == this) {
+            graphObject->SetSelected(false);
+            MarkBoundsStale(bcSelection);
+            FireObjectSelect(graphObject);
+        }
+        break;
+    case TGraphObjectListAction::glReordered:
+        break;
+    }
+}
+
+void TGraphControl::DraggingListChanged(TGraphObjectList*, TGraphObject* graphObject,
+                                        TGraphObjectListAction action)
+{
+    if (action == TGraphObjectListAction::glAdded && graphObject->Owner() != this) {
+        fDraggingObjects.Remove(graphObject);
+        return;
+    }
+    MarkBoundsStale(bcDragging);
+}
+
+// --- Identifiers -----------------------------------------------------------------------------------
+
+void TGraphControl::IndexID(uint32_t id)
+{
+    ++fIDsInUse[id];
+}
+
+void TGraphControl::UnindexID(uint32_t id)
+{
+    auto it = fIDsInUse.find(id);
+    if (it != fIDsInUse.end() && --it->second <= 0)
+        fIDsInUse.erase(it);
+}
+
+bool TGraphControl::IDInUseByOther(uint32_t id, const TGraphObject* other) const
+{
+    auto it = fIDsInUse.find(id);
+    if (it == fIDsInUse.end())
+        return false;
+    // `other` itself may be one of the holders when it already stands in Objects.
+    int holders = it->second;
+    if (other && other->fID == id && other->fInObjects > 0)
+        --holders;
+    return holders > 0;
+}
+
+uint32_t TGraphControl::AllocateID(TGraphObject* graphObject)
+{
+    // The first free number from the object's own identifier (or Count + 1) upwards: the same answer
+    // as walking the objects and restarting after each clash, found through the index.
+    uint32_t candidate = graphObject->ID() != 0 ? graphObject->ID() : static_cast<uint32_t>(fObjects.Count()) + 1;
+    while (IDInUseByOther(candidate, graphObject))
+        ++candidate;
+    return candidate;
+}
+
+void TGraphControl::ChangeObjectID(TGraphObject* graphObject, uint32_t newID)
+{
+    if (graphObject->fID == newID)
+        return;
+    for (int i = 0; i < graphObject->fInObjects; ++i) {
+        UnindexID(graphObject->fID);
+        IndexID(newID);
+    }
+    graphObject->fID = newID;
+}
+
+TGraphObject* TGraphControl::FindObjectByID(uint32_t id) const
+{
+    if (fIDsInUse.find(id) == fIDsInUse.end())
+        return nullptr;
+    for (int i = fObjects.Count() - 1; i >= 0; --i) {
+        TGraphObject* o = fObjects.Items(i);
+        if (o->ID() == id)
+            return o;
+    }
+    return nullptr;
+}
+
+// --- Inserting, finding, walking -------------------------------------------------------------------
+
+TGraphNode* TGraphControl::InsertNode(const TRect& bounds, TGraphNodeClass nodeClass)
+{
+    if (!nodeClass)
+        nodeClass = fDefaultNodeClass;
+    if (!nodeClass || !nodeClass->Construct || nodeClass->IsLink())
+        return nullptr;
+    try {
+        return TGraphNode::CreateNew(nodeClass, this, bounds);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int TGraphControl::ObjectsCount(const TGraphObjectClass* cls) const
+{
+    if (!cls)
+        return fObjects.Count();
+    int n = 0;
+    for (int i = 0; i < fObjects.Count(); ++i)
+        if (fObjects.Items(i)->InheritsFrom(cls))
+            ++n;
+    return n;
+}
+
+int TGraphControl::SelectedObjectsCount(const TGraphObjectClass* cls) const
+{
+    if (!cls)
+        return fSelectedObjects.Count();
+    int n = 0;
+    for (int i = 0; i < fSelectedObjects.Count(); ++i)
+        if (fSelectedObjects.Items(i)->InheritsFrom(cls))
+            ++n;
+    return n;
+}
+
+int TGraphControl::ForEachObject(const TGraphForEachMethod& callback, intptr_t userData, bool selection)
+{
+    TGraphObjectList& list = selection ? fSelectedObjects : fObjects;
+    if (!callback || list.Count() == 0)
+        return 0;
+    BeginUpdate();
+    TFinally end([this] { EndUpdate(); });
+    for (TGraphObject* o = list.First(); o; o = list.Next()) {
+        list.Push();
+        bool goOn;
+        {
+            TFinally pop([&] { list.Pop(); });
+            goOn = callback(o, userData);
+        }
+        if (!goOn)
+            break;
+    }
+    return 0;
+}
+
+TGraphObject* TGraphControl::FindNextObject(int startIndex, bool inclusive, bool backward, bool wrap,
+                                            const TGraphObjectClass* cls) const
+{
+    const int count = fObjects.Count();
+    auto match = [&](int i) -> TGraphObject* {
+        TGraphObject* o = fObjects.Items(i);
+        return IsInstanceOf(o, cls) ? o : nullptr;
+    };
+    if (!backward) {
+        for (int i = inclusive ? startIndex : startIndex + 1; i < count; ++i)
+            if (i >= 0)
+                if (auto* o = match(i))
+                    return o;
+        if (wrap)
+            for (int i = 0; i < std::min(startIndex, count); ++i)
+                if (auto* o = match(i))
+                    return o;
+    } else {
+        for (int i = inclusive ? startIndex : startIndex - 1; i >= 0; --i)
+            if (i < count)
+                if (auto* o = match(i))
+                    return o;
+        if (wrap)
+            for (int i = count - 1; i > std::max(startIndex, -1); --i)
+                if (auto* o = match(i))
+                    return o;
+    }
+    return nullptr;
+}
+
+bool TGraphControl::SelectNextObject(bool backward, const TGraphObjectClass* cls)
+{
+    if (fObjects.Count() == 0)
+        return false;
+    TGraphObject* start = nullptr;
+    for (int i = 0; i < fSelectedObjects.Count(); ++i) {
+        if (IsInstanceOf(fSelectedObjects.Items(i), cls)) {
+            start = fSelectedObjects.Items(i);
+            break;
+        }
+    }
+    int index = start ? start->ZOrder() : -1;
+    TGraphObject* found = nullptr;
+    // Stop after one full cycle: objects of the class may exist without any being selectable.
+    TGraphObject* first = nullptr;
+    for (;;) {
+        TGraphObject* candidate = FindNextObject(index, false, backward, true, cls);
+        if (!candidate || candidate == first)
+            break;
+        if (!first)
+            first = candidate;
+        if (candidate->Options().Has(TGraphObjectOption::goSelectable)) {
+            found = candidate;
+            break;
+        }
+        index = candidate->ZOrder();
+    }
+    if (!found)
+        return false;
+    ClearSelection();
+    found->SetSelected(true);
+    ScrollInView(found->BoundsRect().TopLeft());
+    return true;
+}
+
+void TGraphControl::ClearSelection()
+{
+    fSelectedObjects.Clear();
+}
+
+void TGraphControl::Clear()
+{
+    if (fObjects.Count() > 0) {
+        BeginUpdate();
+        ++SuspendQueryEvents;
+        TFinally end([this] {
+            --SuspendQueryEvents;
+            SaveModified = 2;
+            EndUpdate();
+        });
+        fObjects.Clear();
+    }
+    SetCommandMode(TGraphCommandMode::cmEdit);
+    fHorzScrollPosition = 0;
+    fVertScrollPosition = 0;
+}
+
+// --- Update batching and the change path ----------------------------------------------------------
+
+void TGraphControl::BeginUpdate()
+{
+    if (UpdateCount == 0) {
+        SaveModified = 0;
+        SaveRangeChange = false;
+        SaveInvalidateRect = NoAreaRect;
+    }
+    ++UpdateCount;
+}
+
+void TGraphControl::EndUpdate()
+{
+    if (UpdateCount <= 0 || --UpdateCount > 0 || fDestroying)
+        return;
+    if (SaveRangeChange) {
+        MarkAllBoundsStale();
+        RecalcScrollRanges();
+    }
+    if (!SaveInvalidateRect.IsEmpty()) {
+        const TRect r = SaveInvalidateRect;
+        InvalidateClientRect(&r);
+    }
+    if (SaveModified != 0) {
+        fModified = SaveModified == 1;
+        FireGraphChange();
+    }
+}
+
+void TGraphControl::SetModified(bool value)
+{
+    fModified = value;
+}
+
+void TGraphControl::ObjectChanged(TGraphObject* graphObject, TGraphChangeFlags flags)
+{
+    if (fDestroying)
+        return;
+    if (UpdateCount > 0) {
+        if (flags.Has(TGraphChangeFlag::gcData) && fCommandMode != TGraphCommandMode::cmInsertNode &&
+            fCommandMode != TGraphCommandMode::cmInsertLink)
+            SaveModified = 1;
+        if (flags.Has(TGraphChangeFlag::gcPlacement))
+            SaveRangeChange = true;
+    } else {
+        if (flags.Has(TGraphChangeFlag::gcPlacement)) {
+            MarkAllBoundsStale();
+            RecalcScrollRanges();
+        }
+        if (flags.Has(TGraphChangeFlag::gcData)) {
+            if (fDragSource) {
+                fDragModified = true;
+            } else {
+                fModified = true;
+                FireGraphChange();
+            }
+        }
+    }
+    if (flags.Has(TGraphChangeFlag::gcView))
+        graphObject->Invalidate();
+}
+
+void TGraphControl::BoundsOfObjects(const TGraphObjectList& list, TRect& rect) const
+{
+    rect = TRect(0, 0, 0, 0);
+    bool first = true;
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        const TGraphObject* o = list.Items(i);
+        if (!o->Showing())
+            continue;
+        const TRect& v = o->VisualRect();
+        if (first) {
+            rect = v;
+            first = false;
+        } else {
+            rect.Left = std::min(rect.Left, v.Left);
+            rect.Top = std::min(rect.Top, v.Top);
+            rect.Right = std::max(rect.Right, v.Right);
+            rect.Bottom = std::max(rect.Bottom, v.Bottom);
+        }
+    }
+}
+
+TRect TGraphControl::CachedBounds(TBoundsCache which, const TGraphObjectList& list)
+{
+    if (fBoundsStale[which]) {
+        BoundsOfObjects(list, SaveBounds[which]);
+        fBoundsStale[which] = false;
+    }
+    return SaveBounds[which];
+}
+
+TRect TGraphControl::GraphBounds()
+{
+    return CachedBounds(bcGraph, fObjects);
+}
+
+TRect TGraphControl::SelectionBounds()
+{
+    return CachedBounds(bcSelection, fSelectedObjects);
+}
+
+TRect TGraphControl::DraggingBounds()
+{
+    return CachedBounds(bcDragging, fDraggingObjects);
+}
+
+// --- Settings that objects depend on ---------------------------------------------------------------
+
+void TGraphControl::FontChanged(TGraphicsObject*)
+{
+    BeginUpdate();
+    TFinally end([this] { EndUpdate(); });
+    for (int i = 0; i < fObjects.Count(); ++i)
+        fObjects.Items(i)->OwnerFontChanged();
+}
+
+void TGraphControl::SetColor(TColor value)
+{
+    if (fColor == value)
+        return;
+    fColor = value;
+    Invalidate();
+}
+
+void TGraphControl::SetLockNodes(bool value)
+{
+    if (fLockNodes == value)
+        return;
+    fLockNodes = value;
+    Invalidate();
+}
+
+void TGraphControl::SetLockLinks(bool value)
+{
+    if (fLockLinks == value)
+        return;
+    fLockLinks = value;
+    Invalidate();
+}
+
+void TGraphControl::SetGridSize(int value)
+{
+    if (value < 4 || value > 128 || value == fGridSize)
+        return;
+    fGridSize = static_cast<uint8_t>(value);
+    Invalidate();
+}
+
+void TGraphControl::SetShowHiddenObjects(bool value)
+{
+    if (fShowHiddenObjects == value)
+        return;
+    fShowHiddenObjects = value;
+    MarkAllBoundsStale();
+    RecalcScrollRanges();
+    Invalidate();
+}
+
+void TGraphControl::SetMarkerColor(TColor value)
+{
+    if (fMarkerColor == value)
+        return;
+    fMarkerColor = value;
+    Invalidate();
+}
+
+void TGraphControl::SetMarkerSize(int value)
+{
+    if (value < 3 || value > 9 || value == fMarkerSize)
+        return;
+    fMarkerSize = static_cast<uint8_t>(value);
+    Invalidate();
+}
+
+void TGraphControl::SetCommandMode(TGraphCommandMode value)
+{
+    if (fCommandMode == value)
+        return;
+    if (fDragSource)
+        fDragSource->EndDrag(false);
+    fCommandMode = value;
+    if (value == TGraphCommandMode::cmViewOnly || value == TGraphCommandMode::cmInsertNode ||
+        value == TGraphCommandMode::cmInsertLink)
+        ClearSelection();
+    RecalcScrollRanges();
+    FireCommandModeChange();
+}
+
+// --- Coordinates and repainting --------------------------------------------------------------------
+
+namespace {
+// x * num / den rounded to the nearest integer, halves away from zero, as the surface's mapping does.
+int32_t MulDivRound(int64_t x, int64_t num, int64_t den)
+{
+    const int64_t p = x * num;
+    const int64_t q = p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den);
+    return static_cast<int32_t>(q);
+}
+} // namespace
+
+TPoint TGraphControl::GraphToClient(int x, int y) const
+{
+    return {MulDivRound(x, fZoom, 100) - fHorzScrollPosition, MulDivRound(y, fZoom, 100) - fVertScrollPosition};
+}
+
+TPoint TGraphControl::ClientToGraph(int x, int y) const
+{
+    return {MulDivRound(int64_t{x} + fHorzScrollPosition, 100, fZoom),
+            MulDivRound(int64_t{y} + fVertScrollPosition, 100, fZoom)};
+}
+
+TPoint TGraphControl::SnapPoint(TPoint pt) const
+{
+    const int g = fGridSize;
+    return {g * ((pt.X + g / 2) / g), g * ((pt.Y + g / 2) / g)};
+}
+
+void TGraphControl::SnapOffset(TPoint pt, int& dX, int& dY) const
+{
+    const TPoint snapped = SnapPoint({pt.X + dX, pt.Y + dY});
+    if (dX != 0)
+        dX = snapped.X - pt.X;
+    if (dY != 0)
+        dY = snapped.Y - pt.Y;
+}
+
+void TGraphControl::InvalidateClientRect(const TRect* rect)
+{
+    if (fHost)
+        fHost->InvalidateClientRect(rect);
+}
+
+void TGraphControl::Invalidate()
+{
+    if (UpdateCount > 0) {
+        // The screen size is not known here; a rectangle larger than any screen does the same.
+        SaveInvalidateRect = TRect(0, 0, 32767, 32767);
+        return;
+    }
+    InvalidateClientRect(nullptr);
+}
+
+void TGraphControl::InvalidateRect(const TRect& rect)
+{
+    const TPoint tl = GraphToClient(rect.Left, rect.Top);
+    const TPoint br = GraphToClient(rect.Right, rect.Bottom);
+    const TRect r(tl.X, tl.Y, br.X + 1, br.Y + 1);
+    if (UpdateCount > 0) {
+        if (SaveInvalidateRect.IsEmpty())
+            SaveInvalidateRect = r;
+        else
+            ExtendRect(SaveInvalidateRect, r);
+        return;
+    }
+    InvalidateClientRect(&r);
+}
+
+TCanvas& TGraphControl::MeasuringCanvas()
+{
+    if (!fMeasuringCanvas)
+        fMeasuringCanvas = CreateMemoryCanvas();
+    return *fMeasuringCanvas;
+}
+
+void TGraphControl::SetPointerOverride(TCursor cursor)
+{
+    if (fHost)
+        fHost->SetPointerOverride(cursor);
+}
+
+void TGraphControl::ScrollInView(TPoint) {}
+
+// --- The graph side of dragging ---------------------------------------------------------------------
+
+bool TGraphControl::StartDragging(TGraphObject* graphObject, TPoint pt, THitCode ht)
+{
+    if (!graphObject)
+        return false;
+    fDragSource = graphObject;
+    fDragHitTest = ht;
+    fDragSourcePt = fDragTargetPt = pt;
+    if (!graphObject->Selected()) {
+        ClearSelection();
+        graphObject->SetSelected(true);
+    }
+    fDraggingObjects.Clear();
+    fDraggingObjects.SetCapacity(fSelectedObjects.Count());
+    fDraggingObjects.Add(graphObject);
+    if (fCommandMode == TGraphCommandMode::cmInsertNode || fCommandMode == TGraphCommandMode::cmInsertLink) {
+        fDragModified = true;
+        return true;
+    }
+    fDragModified = false;
+    for (int i = 0; i < fSelectedObjects.Count(); ++i) {
+        TGraphObject* o = fSelectedObjects.Items(i);
+        if (o->ID() != graphObject->ID() && o->JoinDrag(ht))
+            fDraggingObjects.Add(o);
+    }
+    FireObjectBeginDrag(graphObject, ht);
+    return true;
+}
+
+void TGraphControl::DragSelectionBy(int dX, int dY)
+{
+    if (!fDragSource || (dX == 0 && dY == 0))
+        return;
+    TObjectSides sides;
+    for (int i = 0; i < fDraggingObjects.Count(); ++i)
+        sides += fDraggingObjects.Items(i)->MovableSides(fDragHitTest);
+    fGraphConstraints->SetSourceRect(DraggingBounds());
+    if (!fGraphConstraints->ConfineOffset(dX, dY, sides))
+        return;
+    BeginUpdate();
+    {
+        TFinally end([this] { EndUpdate(); });
+        for (TGraphObject* o = fDraggingObjects.First(); o; o = fDraggingObjects.Next()) {
+            fDraggingObjects.Push();
+            TFinally pop([this] { fDraggingObjects.Pop(); });
+            o->MovePart(fDragHitTest, dX, dY);
+        }
+    }
+    fDragTargetPt.X += dX;
+    fDragTargetPt.Y += dY;
+    ScrollInView(fDragTargetPt);
+}
+
+void TGraphControl::StopDragging(bool accept)
+{
+    if (!fDragSource)
+        return;
+    TGraphObject* source = fDragSource;
+    fDragSource = nullptr;
+    for (int i = fDraggingObjects.Count() - 1; i >= 1; --i)
+        fDraggingObjects.Items(i)->LeaveDrag();
+    fDraggingObjects.Clear();
+    const bool inserting =
+        fCommandMode == TGraphCommandMode::cmInsertNode || fCommandMode == TGraphCommandMode::cmInsertLink;
+    if (!accept) {
+        fDragModified = false;
+        if (inserting)
+            source->Free();
+    }
+    if (inserting) {
+        SetCommandMode(TGraphCommandMode::cmEdit);
+    } else {
+        FireObjectEndDrag(source, fDragHitTest, !accept);
+    }
+    if (fDragModified) {
+        fDragModified = false;
+        fModified = true;
+        FireGraphChange();
+    }
+}
+
+void TGraphControl::ChangeObjectAtCursor(TGraphObject* graphObject)
+{
+    if (graphObject == fObjectAtCursor)
+        return;
+    if (fObjectAtCursor)
+        FireObjectMouseLeave(fObjectAtCursor);
+    fObjectAtCursor = graphObject;
+    if (graphObject)
+        FireObjectMouseEnter(graphObject);
+}
+
+// --- Dispatchers -----------------------------------------------------------------------------------
+
+void TGraphControl::FireZoomChange()
+{
+    if (OnZoomChange)
+        OnZoomChange(this);
+}
+
+void TGraphControl::FireGraphChange()
+{
+    if (OnGraphChange)
+        OnGraphChange(this);
+}
+
+void TGraphControl::FireCommandModeChange()
+{
+    if (OnCommandModeChange && !fDestroying)
+        OnCommandModeChange(this);
+}
+
+void TGraphControl::FireBeforeDraw(TCanvas& canvas)
+{
+    if (OnBeforeDraw)
+        OnBeforeDraw(this, canvas);
+}
+
+void TGraphControl::FireAfterDraw(TCanvas& canvas)
+{
+    if (OnAfterDraw)
+        OnAfterDraw(this, canvas);
+}
+
+void TGraphControl::FireObjectClick(TGraphObject* graphObject)
+{
+    if (OnObjectClick)
+        OnObjectClick(this, graphObject);
+}
+
+void TGraphControl::FireObjectDblClick(TGraphObject* graphObject)
+{
+    if (OnObjectDblClick)
+        OnObjectDblClick(this, graphObject);
+}
+
+void TGraphControl::FireObjectInitInstance(TGraphObject* graphObject)
+{
+    if (OnObjectInitInstance)
+        OnObjectInitInstance(this, graphObject);
+}
+
+void TGraphControl::FireObjectInsert(TGraphObject* graphObject)
+{
+    if (OnObjectInsert)
+        OnObjectInsert(this, graphObject);
+}
+
+void TGraphControl::FireObjectRemove(TGraphObject* graphObject)
+{
+    if (OnObjectRemove)
+        OnObjectRemove(this, graphObject);
+}
+
+void TGraphControl::FireObjectSelect(TGraphObject* graphObject)
+{
+    if (OnObjectSelect)
+        OnObjectSelect(this, graphObject);
+}
+
+void TGraphControl::FireObjectChange(TGraphObject* graphObject)
+{
+    if (OnObjectChange)
+        OnObjectChange(this, graphObject);
+}
+
+void TGraphControl::FireObjectMouseEnter(TGraphObject* graphObject)
+{
+    if (OnObjectMouseEnter)
+        OnObjectMouseEnter(this, graphObject);
+}
+
+void TGraphControl::FireObjectMouseLeave(TGraphObject* graphObject)
+{
+    if (OnObjectMouseLeave)
+        OnObjectMouseLeave(this, graphObject);
+}
+
+void TGraphControl::FireObjectBeforeDraw(TGraphObject* graphObject, TCanvas& canvas)
+{
+    if (OnObjectBeforeDraw)
+        OnObjectBeforeDraw(this, graphObject, canvas);
+}
+
+void TGraphControl::FireObjectAfterDraw(TGraphObject* graphObject, TCanvas& canvas)
+{
+    if (OnObjectAfterDraw)
+        OnObjectAfterDraw(this, graphObject, canvas);
+}
+
+bool TGraphControl::FireObjectContextPopup(TGraphObject* graphObject, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnObjectContextPopup)
+        OnObjectContextPopup(this, graphObject, mousePos, handled);
+    return handled;
+}
+
+void TGraphControl::FireObjectBeginDrag(TGraphObject* graphObject, THitCode ht)
+{
+    if (OnObjectBeginDrag)
+        OnObjectBeginDrag(this, graphObject, ht);
+}
+
+void TGraphControl::FireObjectEndDrag(TGraphObject* graphObject, THitCode ht, bool cancelled)
+{
+    if (OnObjectEndDrag)
+        OnObjectEndDrag(this, graphObject, ht, cancelled);
+}
+
+void TGraphControl::FireObjectUnhook(TGraphObject* graphObject, TGraphLink* link, int index)
+{
+    if (OnObjectUnhook)
+        OnObjectUnhook(this, graphObject, link, index);
+}
+
+void TGraphControl::FireObjectHook(TGraphObject* graphObject, TGraphLink* link, int index)
+{
+    if (OnObjectHook)
+        OnObjectHook(this, graphObject, link, index);
+}
+
+bool TGraphControl::FireCanHookLink(TGraphObject* graphObject, TGraphLink* link, int index)
+{
+    bool canHook = true;
+    if (OnCanHookLink && SuspendQueryEvents == 0)
+        OnCanHookLink(this, graphObject, link, index, canHook);
+    return canHook;
+}
+
+bool TGraphControl::FireCanLinkObjects(TGraphLink* link, TGraphObject* source, TGraphObject* target)
+{
+    bool canLink = true;
+    if (OnCanLinkObjects && SuspendQueryEvents == 0)
+        OnCanLinkObjects(this, link, source, target, canLink);
+    return canLink;
+}
+
+void TGraphControl::FireCanMoveResizeNode(TGraphNode* node, int& newLeft, int& newTop, int& newWidth,
+                                          int& newHeight, bool& canMove, bool& canResize)
+{
+    if (OnCanMoveResizeNode && SuspendQueryEvents == 0)
+        OnCanMoveResizeNode(this, node, newLeft, newTop, newWidth, newHeight, canMove, canResize);
+}
+
+bool TGraphControl::FireCanRemoveObject(TGraphObject* graphObject)
+{
+    bool canRemove = true;
+    if (OnCanRemoveObject && SuspendQueryEvents == 0)
+        OnCanRemoveObject(this, graphObject, canRemove);
+    return canRemove;
+}
+
+void TGraphControl::FireNodeMoveResize(TGraphNode* node)
+{
+    if (OnNodeMoveResize)
+        OnNodeMoveResize(this, node);
+}
+
+// --- Class registry --------------------------------------------------------------------------------
+
+void TGraphControl::Register(const TGraphObjectClass* cls)
+{
+    auto& list = Registry().ListFor(cls);
+    if (std::find(list.begin(), list.end(), cls) == list.end())
+        list.push_back(cls);
+}
+
+void TGraphControl::Unregister(const TGraphObjectClass* cls)
+{
+    auto& list = Registry().ListFor(cls);
+    list.erase(std::remove(list.begin(), list.end(), cls), list.end());
+}
+
+int TGraphControl::NodeClassCount()
+{
+    return static_cast<int>(Registry().Nodes.size());
+}
+
+int TGraphControl::LinkClassCount()
+{
+    return static_cast<int>(Registry().Links.size());
+}
+
+const TGraphObjectClass* TGraphControl::NodeClasses(int index)
+{
+    const auto& list = Registry().Nodes;
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        throw EListError(FormatIndexMessage("List index out of bounds (%d)", index));
+    return list[static_cast<size_t>(index)];
+}
+
+const TGraphObjectClass* TGraphControl::LinkClasses(int index)
+{
+    const auto& list = Registry().Links;
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        throw EListError(FormatIndexMessage("List index out of bounds (%d)", index));
+    return list[static_cast<size_t>(index)];
+}
+
+const TGraphObjectClass* TGraphControl::FindClass(std::string_view name)
+{
+    for (const auto* list : {&Registry().Nodes, &Registry().Links})
+        for (const auto* cls : *list)
+            if (SameIdent(cls->Name, name))
+                return cls;
+    return nullptr;
+}
