@@ -6,7 +6,8 @@
 #
 # Without VERSION the block carries the project version of project(... VERSION a.b.c.d).
 
-set(_DOMIPLAN_VERSION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version_note.cpp.in)
+# Cached so the function works from any folder, not only the one that included this file.
+set(_DOMIPLAN_VERSION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version_note.cpp.in CACHE INTERNAL "")
 
 function(domiplan_embed_version target)
   cmake_parse_arguments(ARG "" "VERSION" "" ${ARGN})

@@ -219,9 +219,9 @@ void TNoveltaForm::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-int RunNovelta(const QStringList& args)
+int RunNovelta(const QStringList& args, const QString& programFolder)
 {
-    TUpdater updater;
+    TUpdater updater(programFolder);
     const QString config = args.isEmpty() ? QString() : args.first();
     DebugOutput("ConfigFile: " + config.toStdString());
     try {

@@ -59,5 +59,6 @@ private:
 };
 
 // The program: reads the configuration named by args[0], decides before any window whether there is
-// anything to do, may ask the user, then runs the update window. Answers the exit code.
-int RunNovelta(const QStringList& args);
+// anything to do, may ask the user, then runs the update window. Answers the exit code. programFolder
+// is the updater's folder; empty for the folder of the running program.
+int RunNovelta(const QStringList& args, const QString& programFolder = {});

@@ -1,0 +1,326 @@
+// The update engine against a real HTTP server on 127.0.0.1.
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/debug.h"
+#include "updater/signing.h"
+#include "updater/updater.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct TStatus
+{
+    TUpdateStatus status;
+    QString msg;
+};
+
+// An engine set up on the site, collecting what it reports.
+struct TEngine
+{
+    explicit TEngine(TUpdateSite& site) : updater(site.Setup())
+    {
+        updater.Init(site.ConfigPath());
+        updater.SetTimeout(2000);
+        updater.SetOnStatusChanged([this](TUpdater* sender, TUpdateStatus s, const QString& msg, void* p) {
+            EXPECT_EQ(sender, &updater);
+            EXPECT_EQ(p, nullptr);
+            reports.push_back({s, msg});
+        });
+    }
+    TUpdater updater;
+    std::vector<TStatus> reports;
+};
+
+TEST(UpdaterInit, ReadsTheFirstSectionAndOnlyAnExactOneForThePrompt)
+{
+    TUpdateSite site;
+    const struct
+    {
+        QString value;
+        bool prompt;
+    } cases[] = {{"1", true}, {"0", false}, {"yes", false}, {"true", false}, {" 1", true}, {"01", false},
+                 {QString(), false}};
+    for (const auto& c : cases) {
+        site.WriteConfig({{"PromptBeforeDownload", c.value}});
+        TUpdater updater(site.Setup());
+        updater.Init(site.ConfigPath());
+        EXPECT_EQ(updater.PromptBeforeDownload(), c.prompt) << c.value.toStdString();
+        EXPECT_EQ(updater.AppName(), "Domiplan");
+        EXPECT_EQ(updater.SaveSetupFile(), "setup.sh");
+        EXPECT_EQ(updater.ProcessToCheck(), "Domiplan");
+        EXPECT_NE(updater.HttpClient(), nullptr);
+    }
+}
+
+TEST(UpdaterInit, BadConfigurationsEndWithAClearError)
+{
+    TUpdateSite site;
+    auto initError = [&site] {
+        TUpdater updater(site.Setup());
+        try {
+            updater.Init(site.ConfigPath());
+        } catch (const EUpdaterError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    for (const QString bad : {"../Domiplan", "/tmp/setup.sh", "sub/setup.sh", "..", ""}) {
+        site.WriteConfig({{"SaveSetupFile", bad}});
+        EXPECT_THAT(initError(), HasSubstr("is not a file name inside the updater's folder")) << bad.toStdString();
+        site.WriteConfig({{"SaveVersionFile", bad}});
+        EXPECT_THAT(initError(), HasSubstr("SaveVersionFile")) << bad.toStdString();
+    }
+
+    QFile f(site.ConfigPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("AppName=Domiplan\n");
+    f.close();
+    EXPECT_EQ(initError(), "List index out of bounds (0)");
+
+    QFile::remove(site.ConfigPath());
+    EXPECT_THAT(initError(), HasSubstr("does not exist"));
+}
+
+TEST(CheckUpdate, ComparesTheAdvertisedVersionWithTheInstalledDesigner)
+{
+    TUpdateSite site;
+    const struct
+    {
+        const char* advertised;
+        bool update;
+    } cases[] = {{"1.0.0.10", true}, {"1.0.1.0", true}, {"1.0.0.9", false}, {"1.0.0.8", false},
+                 {"2.0.1", false}, {"", false}};
+    for (const auto& c : cases) {
+        site.PublishVersion(c.advertised, "Faster|");
+        TEngine engine(site);
+        EXPECT_EQ(engine.updater.CheckUpdate(), c.update) << c.advertised;
+        EXPECT_EQ(engine.updater.CurrentVersion(), "1.0.0.9");
+        EXPECT_EQ(engine.updater.LatestVersion(), c.advertised);
+        EXPECT_EQ(engine.updater.Comments(), "Faster|");
+    }
+    // The version file is kept in the updater's folder.
+    EXPECT_TRUE(QFileInfo::exists(site.Setup() + "version.ini"));
+}
+
+TEST(CheckUpdate, TakesTheFirstSectionOfTheVersionFile)
+{
+    TUpdateSite site;
+    site.server.Set("/version.ini", {200, "[Release 7]\nComment=x\n[Update]\nVersion=9.0.0.0\n"});
+    TEngine engine(site);
+    EXPECT_FALSE(engine.updater.CheckUpdate());
+    EXPECT_EQ(engine.updater.LatestVersion(), "");
+    EXPECT_EQ(engine.updater.Comments(), "x");
+}
+
+TEST(CheckUpdate, AnUnreachableVersionFileMeansNoUpdate)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TUpdateSite&)> arrange;
+    } cases[] = {
+        {"404", [](TUpdateSite& s) { s.server.Set("/version.ini", {404, "gone"}); }},
+        {"500", [](TUpdateSite& s) { s.server.Set("/version.ini", {500, "broken"}); }},
+        {"truncated",
+         [](TUpdateSite& s) { s.server.Set("/version.ini", {200, "[U]\nVersion=1.0.0.10\n", TRoute::TMode::Truncated}); }},
+        {"silent", [](TUpdateSite& s) { s.server.Set("/version.ini", {200, "", TRoute::TMode::Silent}); }},
+        {"refused",
+         [](TUpdateSite& s) {
+             s.WriteConfig({{"VersionFileUrl",
+                             QString("http://127.0.0.1:%1/version.ini").arg(TTestHttpServer::ClosedPort())}});
+         }},
+        {"not http", [](TUpdateSite& s) { s.WriteConfig({{"VersionFileUrl", "file:///etc/passwd"}}); }},
+        {"unwritable", [](TUpdateSite& s) { QDir().mkpath(s.Setup() + "version.ini/blocked"); }},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        c.arrange(site);
+        TEngine engine(site);
+        TDebugCapture capture;
+        EXPECT_FALSE(engine.updater.CheckUpdate()) << c.name;
+        EXPECT_THAT(capture.Lines(), Contains("Error: Downlad version file failed!")) << c.name;
+    }
+}
+
+TEST(CheckUpdate, ReadingErrorsEndTheUpdater)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray versionFile;
+        QString fileToCheck;
+        std::string error;
+    } cases[] = {
+        {"no section", "Version=1.0.0.10\n", {}, "List index out of bounds (0)"},
+        {"not a number", "[U]\nVersion=1.0.x.10\n", {}, "''x'' is not a valid integer value"},
+        {"no version block", "[U]\nVersion=1.0.0.10\n", "setup/Update.ini", "carries no version block"},
+        {"no installed file", "[U]\nVersion=1.0.0.10\n", "Missing", "cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        site.server.Set("/version.ini", {200, c.versionFile});
+        if (!c.fileToCheck.isEmpty())
+            site.WriteConfig({{"FileVersionToCheck", c.fileToCheck}});
+        TEngine engine(site);
+        try {
+            engine.updater.CheckUpdate();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EUpdaterError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.name;
+        }
+    }
+}
+
+TEST(StartDownload, ReportsStartProgressAndEndOfTheInstallerTransfer)
+{
+    TUpdateSite site;
+    TEngine engine(site);
+    ASSERT_TRUE(engine.updater.CheckUpdate());
+    std::vector<std::string> events;
+    qint64 last = -1;
+    bool growing = true;
+    THttpClient* client = engine.updater.HttpClient();
+    client->OnWorkBegin = [&](qint64 max) { events.push_back("begin " + std::to_string(max)); };
+    client->OnWork = [&](qint64 n) {
+        growing = growing && n >= last;
+        last = n;
+        if (events.back() != "work")
+            events.push_back("work");
+    };
+    client->OnWorkEnd = [&] { events.push_back("end"); };
+    TDebugCapture capture;
+    engine.updater.StartDownload();
+    EXPECT_THAT(events, ElementsAre("begin " + std::to_string(site.installer.size()), "work", "end"));
+    EXPECT_TRUE(growing);
+    EXPECT_EQ(last, site.installer.size());
+    EXPECT_TRUE(engine.reports.empty());
+    EXPECT_TRUE(engine.updater.SetupVerified());
+    EXPECT_THAT(capture.Lines(), ElementsAre("Download from " + site.server.Url("/setup.sh").toStdString()));
+    QFile saved(site.Setup() + "setup.sh");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), site.installer);
+    EXPECT_TRUE(saved.permissions() & QFileDevice::ExeOwner);
+}
+
+TEST(StartDownload, AFailedTransferReportsThatTheInstallerCouldNotBeDownloaded)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TUpdateSite&)> arrange;
+    } cases[] = {
+        {"404", [](TUpdateSite& s) { s.server.Set("/setup.sh", {404, "gone"}); }},
+        {"500", [](TUpdateSite& s) { s.server.Set("/setup.sh", {500, "broken"}); }},
+        {"truncated", [](TUpdateSite& s) { s.server.Set("/setup.sh", {200, s.installer, TRoute::TMode::Truncated}); }},
+        {"silent", [](TUpdateSite& s) { s.server.Set("/setup.sh", {200, {}, TRoute::TMode::Silent}); }},
+        {"refused",
+         [](TUpdateSite& s) {
+             s.WriteConfig({{"SetupFileUrl", QString("http://127.0.0.1:%1/setup.sh").arg(TTestHttpServer::ClosedPort())}});
+         }},
+        {"unwritable", [](TUpdateSite& s) { QDir().mkpath(s.Setup() + "setup.sh/blocked"); }},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        c.arrange(site);
+        TEngine engine(site);
+        TDebugCapture capture;
+        engine.updater.StartDownload();
+        ASSERT_EQ(engine.reports.size(), 1u) << c.name;
+        EXPECT_EQ(engine.reports[0].status, TUpdateStatus::usFailed);
+        EXPECT_EQ(engine.reports[0].msg, "无法下载安装程序!");
+        EXPECT_FALSE(engine.updater.SetupVerified());
+        EXPECT_EQ(capture.Lines().size(), 2u) << c.name << ": the download line and the reason";
+        engine.updater.StartUpgrade();
+        EXPECT_TRUE(site.InstallerRuns().isEmpty()) << c.name;
+    }
+}
+
+TEST(StartDownload, AnInstallerThatFailsItsCheckIsDeletedAndNeverRun)
+{
+    const QString otherKey = QString::fromStdString(signing::GenerateSecretKey());
+    const struct
+    {
+        const char* name;
+        std::map<QString, QString> versionKeys;
+        std::map<QString, QString> configKeys;
+    } cases[] = {
+        {"hash mismatch", {{"SHA256", QString(64, 'a')}}, {}},
+        {"signature by another key",
+         {{"Signature", QString::fromStdString(signing::Sign("#!/bin/sh\n", otherKey.toStdString()))}}, {}},
+        {"no signature", {{"Signature", QString()}}, {}},
+        {"no hash", {{"SHA256", QString()}}, {}},
+        {"no public key", {}, {{"PublicKey", QString()}}},
+        {"another public key", {}, {{"PublicKey", QString::fromStdString(signing::PublicKeyOf(otherKey.toStdString()))}}},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        site.PublishVersion("1.0.0.10", "Faster|", c.versionKeys);
+        site.WriteConfig(c.configKeys);
+        TEngine engine(site);
+        ASSERT_TRUE(engine.updater.CheckUpdate()) << c.name << ": the version still tells";
+        engine.updater.StartDownload();
+        ASSERT_EQ(engine.reports.size(), 1u) << c.name;
+        EXPECT_EQ(engine.reports[0].msg, "安装程序校验失败!");
+        EXPECT_FALSE(engine.updater.SetupVerified());
+        EXPECT_FALSE(QFileInfo::exists(site.Setup() + "setup.sh")) << c.name;
+        engine.updater.StartUpgrade();
+        EXPECT_TRUE(site.InstallerRuns().isEmpty()) << c.name;
+    }
+}
+
+TEST(StartUpgrade, RunsTheCheckedInstallerOnceWithSlashS)
+{
+    TUpdateSite site;
+    TEngine engine(site);
+    ASSERT_TRUE(engine.updater.CheckUpdate());
+    engine.updater.StartDownload();
+    ASSERT_TRUE(engine.updater.SetupVerified());
+    TDebugCapture capture;
+    engine.updater.StartUpgrade();
+    EXPECT_EQ(site.InstallerRuns(), QStringList{"/S"});
+    EXPECT_THAT(capture.Lines(),
+                ElementsAre("StartUpgrade: " + site.Setup().toStdString() + "setup.sh /S", "EndUpgrade."));
+}
+
+TEST(StartUpgrade, AnInstallerReplacedAfterItsCheckIsNotRun)
+{
+    TUpdateSite site;
+    TEngine engine(site);
+    ASSERT_TRUE(engine.updater.CheckUpdate());
+    engine.updater.StartDownload();
+    ASSERT_TRUE(engine.updater.SetupVerified());
+    QFile f(site.Setup() + "setup.sh");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray swapped = site.installer;
+    swapped.replace("echo", "true");
+    f.write(swapped);
+    f.close();
+    engine.updater.StartUpgrade();
+    EXPECT_TRUE(site.InstallerRuns().isEmpty());
+    EXPECT_FALSE(engine.updater.SetupVerified());
+}
+
+TEST(RunProgram, PassesEachArgumentAsItIsWithoutAShell)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("args");
+    const QString odd = "a b; touch " + dir.filePath("pwned") + " $(id) `x` \"q\"";
+    EXPECT_TRUE(RunProgram("/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out, odd, "/S"}, true, true));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), odd + "\n/S\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("pwned")));
+    EXPECT_FALSE(RunProgram(dir.filePath("no such program"), {}, true, true));
+}
+
+} // namespace
