@@ -135,7 +135,7 @@ public:
     // Closed and filled by the alternate rule.
     virtual void Polygon(const TPoint* points, int count) = 0;
     virtual void Polyline(const TPoint* points, int count) = 0;
-    // The brush only, whatever the pen; the brush style clear fills nothing.
+    // The brush only, copied whatever the pen and its mode; the brush style clear fills nothing.
     virtual void FillRect(const TRect& r) = 0;
     // One device pixel at the mapped point, whatever the pen mode.
     virtual void SetPixel(TPoint p, TColor color) = 0;
@@ -161,9 +161,9 @@ public:
     virtual void IntersectClipRect(const TRect& r) = 0;
     virtual bool RectVisible(const TRect& r) const = 0;
 
-    // Pictures: stretched into the logical rectangle, or at their own size (in device pixels) with
-    // the top-left corner at the logical point. Bitmaps combine by CopyMode(); a transparent bitmap
-    // leaves its transparent pixels undrawn.
+    // Pictures: stretched into the logical rectangle, or at their own size in logical units with the
+    // top-left corner at the logical point. Bitmaps combine with the surface by CopyMode(); a
+    // transparent bitmap leaves its transparent pixels undrawn.
     virtual void StretchDraw(const TRect& r, const TGraphic& graphic) = 0;
     virtual void Draw(TPoint p, const TGraphic& graphic) = 0;
 

@@ -170,6 +170,8 @@ public:
     void SetSize(int width, int height);
     // Drops the recording.
     void Clear();
+    // Called by the canvas that recorded into the metafile, when the recording is complete.
+    void Modified();
 
     struct Impl;
     const Impl& impl() const { return *fImpl; }

@@ -1,0 +1,498 @@
+// TQtCanvas: shapes, clipping and pictures on a QPainter, and the canvas factories. Text lives in
+// qtcanvastext.cpp.
+#include "platform/qt/qtcanvas.h"
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPicture>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "platform/qt/pictureimpl.h"
+
+namespace {
+
+QBrush MakeBrush(TBrushStyle style, QColor color)
+{
+    switch (style) {
+    case TBrushStyle::bsHorizontal: return QBrush(color, Qt::HorPattern);
+    case TBrushStyle::bsVertical: return QBrush(color, Qt::VerPattern);
+    case TBrushStyle::bsFDiagonal: return QBrush(color, Qt::FDiagPattern);
+    case TBrushStyle::bsBDiagonal: return QBrush(color, Qt::BDiagPattern);
+    case TBrushStyle::bsCross: return QBrush(color, Qt::CrossPattern);
+    case TBrushStyle::bsDiagCross: return QBrush(color, Qt::DiagCrossPattern);
+    case TBrushStyle::bsClear: return QBrush(Qt::NoBrush);
+    case TBrushStyle::bsSolid: break;
+    }
+    return QBrush(color, Qt::SolidPattern);
+}
+
+// Dash lengths in pixels of a one-pixel pen; empty for a solid line.
+QList<qreal> DashPattern(TPenStyle style)
+{
+    switch (style) {
+    case TPenStyle::psDash: return {18, 6};
+    case TPenStyle::psDot: return {3, 3};
+    case TPenStyle::psDashDot: return {9, 6, 3, 6};
+    case TPenStyle::psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    case TPenStyle::psAlternate: return {1, 1};
+    default: return {};
+    }
+}
+
+QColor Inverted(QColor c)
+{
+    return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue());
+}
+
+// The pixels of the ring between outer and inner (inner inside outer), as up to four rectangles
+// that do not overlap, so that an inverting mode touches each pixel once.
+void FillRing(QPainter& p, const QRect& outer, const QRect& inner, const QColor& color)
+{
+    if (inner.isEmpty()) {
+        p.fillRect(outer, color);
+        return;
+    }
+    p.fillRect(QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()), color);
+    p.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom()), color);
+    p.fillRect(QRect(outer.left(), inner.top(), inner.left() - outer.left(), inner.height()), color);
+    p.fillRect(QRect(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height()), color);
+}
+
+QRect Deflated(const QRect& r, int by)
+{
+    return QRect(QPoint(r.left() + by, r.top() + by), QPoint(r.right() - by, r.bottom() - by));
+}
+
+} // namespace
+
+TQtCanvas::TQtCanvas(QPainter& painter, QSize deviceSize) : fPainter(painter), fDeviceSize(deviceSize)
+{
+    EnsureGuiApplication();
+}
+
+TQtCanvas::~TQtCanvas() = default;
+
+QRect TQtCanvas::DeviceRect(const TRect& r) const
+{
+    const TRect d = LPtoDP(r);
+    return QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top);
+}
+
+QRegion TQtCanvas::DeviceBounds() const
+{
+    return QRegion(0, 0, fDeviceSize.width(), fDeviceSize.height());
+}
+
+void TQtCanvas::PrepareDevice()
+{
+    fPainter.resetTransform();
+    if (fClip)
+        fPainter.setClipRegion(*fClip);
+    else
+        fPainter.setClipping(false);
+    fPainter.setRenderHint(QPainter::Antialiasing, false);
+    fPainter.setBackgroundMode(Qt::TransparentMode);
+    fPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+bool TQtCanvas::ApplyPenMode(TPenMode mode)
+{
+    auto op = QPainter::CompositionMode_SourceOver;
+    switch (mode) {
+    case TPenMode::pmNop: return false;
+    case TPenMode::pmNot: op = QPainter::RasterOp_NotDestination; break;
+    case TPenMode::pmMergePenNot: op = QPainter::RasterOp_SourceOrNotDestination; break;
+    case TPenMode::pmMaskPenNot: op = QPainter::RasterOp_SourceAndNotDestination; break;
+    case TPenMode::pmMergeNotPen: op = QPainter::RasterOp_NotSourceOrDestination; break;
+    case TPenMode::pmMaskNotPen: op = QPainter::RasterOp_NotSourceAndDestination; break;
+    case TPenMode::pmMerge: op = QPainter::RasterOp_SourceOrDestination; break;
+    case TPenMode::pmNotMerge: op = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case TPenMode::pmMask: op = QPainter::RasterOp_SourceAndDestination; break;
+    case TPenMode::pmNotMask: op = QPainter::RasterOp_NotSourceOrNotDestination; break;
+    case TPenMode::pmXor: op = QPainter::RasterOp_SourceXorDestination; break;
+    case TPenMode::pmNotXor: op = QPainter::RasterOp_NotSourceXorDestination; break;
+    case TPenMode::pmBlack:
+    case TPenMode::pmWhite:
+    case TPenMode::pmCopy:
+    case TPenMode::pmNotCopy: break;
+    }
+    fPainter.setCompositionMode(op);
+    return true;
+}
+
+QColor TQtCanvas::ModeColor(TColor color) const
+{
+    const QColor c(ToQRgb(color));
+    switch (Pen().Mode()) {
+    case TPenMode::pmBlack: return Qt::black;
+    case TPenMode::pmWhite: return Qt::white;
+    case TPenMode::pmNotCopy: return Inverted(c);
+    default: return c;
+    }
+}
+
+void TQtCanvas::Rectangle(const TRect& r)
+{
+    const QRect box = DeviceRect(r);
+    if (box.isEmpty())
+        return;
+    PrepareDevice();
+    if (!ApplyPenMode(Pen().Mode()))
+        return;
+    const QColor penColor = ModeColor(Pen().Color());
+    const QColor brushColor = ModeColor(Brush().Color());
+    const bool hasPen = Pen().Style() != TPenStyle::psClear;
+    const bool hasBrush = Brush().Style() != TBrushStyle::bsClear;
+    const QBrush brush = MakeBrush(Brush().Style(), brushColor);
+    if (!hasPen) {
+        if (hasBrush)
+            fPainter.fillRect(box, brush);
+        return;
+    }
+    const int w = DevicePenWidth(Pen().Width());
+    const bool dashed = w == 1 && !DashPattern(Pen().Style()).isEmpty();
+    if (dashed) {
+        const QRect inner = Deflated(box, 1);
+        if (hasBrush && !inner.isEmpty())
+            fPainter.fillRect(inner, brush);
+        QPen pen(penColor, 0);
+        pen.setDashPattern(DashPattern(Pen().Style()));
+        pen.setCapStyle(Qt::FlatCap);
+        fPainter.setPen(pen);
+        fPainter.setBrush(Qt::NoBrush);
+        if (box.width() == 1 || box.height() == 1)
+            fPainter.drawLine(box.topLeft(), box.bottomRight());
+        else
+            fPainter.drawRect(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
+        return;
+    }
+    // The pen is centred on the one-pixel outline, or lies just inside the box for psInsideFrame.
+    QRect outer = box;
+    if (Pen().Style() != TPenStyle::psInsideFrame)
+        outer = QRect(QPoint(box.left() - w / 2, box.top() - w / 2), QPoint(box.right() + w / 2, box.bottom() + w / 2));
+    const QRect inner = Deflated(outer, w);
+    if (hasBrush && !inner.isEmpty())
+        fPainter.fillRect(inner, brush);
+    FillRing(fPainter, outer, inner, penColor);
+}
+
+void TQtCanvas::StrokeAndFill(const QPainterPath& outline, bool closed, bool fill)
+{
+    if (!ApplyPenMode(Pen().Mode()))
+        return;
+    const QColor penColor = ModeColor(Pen().Color());
+    const QColor brushColor = ModeColor(Brush().Color());
+    const bool hasPen = Pen().Style() != TPenStyle::psClear;
+    const bool hasBrush = fill && closed && Brush().Style() != TBrushStyle::bsClear;
+    if (!hasPen && !hasBrush)
+        return;
+    if (hasPen) {
+        const int w = DevicePenWidth(Pen().Width());
+        QPen pen(penColor, w == 1 ? 0 : w);
+        if (w == 1) {
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            const auto dashes = DashPattern(Pen().Style());
+            if (!dashes.isEmpty())
+                pen.setDashPattern(dashes);
+        } else {
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+        }
+        fPainter.setPen(pen);
+    } else {
+        fPainter.setPen(Qt::NoPen);
+    }
+    fPainter.setBrush(hasBrush ? MakeBrush(Brush().Style(), brushColor) : QBrush(Qt::NoBrush));
+    fPainter.drawPath(outline);
+}
+
+namespace {
+
+// The box a curved outline is traced on: the one-pixel outline runs through the box's first and
+// last columns and rows; an inside-frame pen moves it in by half its width.
+QRectF OutlineBox(const QRect& box, bool hasPen, int penWidth, bool insideFrame)
+{
+    if (!hasPen)
+        return QRectF(box);
+    const int in = insideFrame ? penWidth / 2 : 0;
+    return QRectF(box.left() + in, box.top() + in, box.width() - 1 - 2 * in, box.height() - 1 - 2 * in);
+}
+
+} // namespace
+
+void TQtCanvas::Ellipse(const TRect& r)
+{
+    const QRect box = DeviceRect(r);
+    if (box.isEmpty())
+        return;
+    PrepareDevice();
+    const bool hasPen = Pen().Style() != TPenStyle::psClear;
+    QPainterPath path;
+    path.addEllipse(
+        OutlineBox(box, hasPen, DevicePenWidth(Pen().Width()), Pen().Style() == TPenStyle::psInsideFrame));
+    StrokeAndFill(path, true, true);
+}
+
+void TQtCanvas::RoundRect(const TRect& r, int cornerWidth, int cornerHeight)
+{
+    const QRect box = DeviceRect(r);
+    if (box.isEmpty())
+        return;
+    PrepareDevice();
+    const TRect corner = LPtoDP(TRect(0, 0, cornerWidth, cornerHeight));
+    const TRect origin = LPtoDP(TRect(0, 0, 0, 0));
+    const double rx = std::abs(corner.Width() - origin.Width()) / 2.0;
+    const double ry = std::abs(corner.Height() - origin.Height()) / 2.0;
+    const bool hasPen = Pen().Style() != TPenStyle::psClear;
+    QPainterPath path;
+    path.addRoundedRect(
+        OutlineBox(box, hasPen, DevicePenWidth(Pen().Width()), Pen().Style() == TPenStyle::psInsideFrame), rx, ry);
+    StrokeAndFill(path, true, true);
+}
+
+void TQtCanvas::Polygon(const TPoint* points, int count)
+{
+    if (count < 2 || !points)
+        return;
+    PrepareDevice();
+    QPolygon poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const TPoint d = LPtoDP(points[i]);
+        poly.append(QPoint(d.X, d.Y));
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addPolygon(poly);
+    path.closeSubpath();
+    StrokeAndFill(path, true, true);
+}
+
+void TQtCanvas::Polyline(const TPoint* points, int count)
+{
+    if (count < 2 || !points)
+        return;
+    PrepareDevice();
+    QPainterPath path;
+    for (int i = 0; i < count; ++i) {
+        const TPoint d = LPtoDP(points[i]);
+        if (i == 0)
+            path.moveTo(d.X, d.Y);
+        else
+            path.lineTo(d.X, d.Y);
+    }
+    StrokeAndFill(path, false, false);
+}
+
+void TQtCanvas::FillRect(const TRect& r)
+{
+    const QRect box = DeviceRect(r);
+    if (box.isEmpty() || Brush().Style() == TBrushStyle::bsClear)
+        return;
+    PrepareDevice();
+    fPainter.fillRect(box, MakeBrush(Brush().Style(), QColor(ToQRgb(Brush().Color()))));
+}
+
+void TQtCanvas::SetPixel(TPoint p, TColor color)
+{
+    const TPoint d = LPtoDP(p);
+    PrepareDevice();
+    fPainter.fillRect(QRect(d.X, d.Y, 1, 1), QColor(ToQRgb(color)));
+}
+
+TRect TQtCanvas::ClipBox() const
+{
+    QRect box = fClip ? fClip->boundingRect() : QRect(QPoint(0, 0), fDeviceSize);
+    box &= QRect(QPoint(0, 0), fDeviceSize);
+    if (box.isEmpty())
+        return {};
+    return DPtoLP(TRect(box.left(), box.top(), box.left() + box.width(), box.top() + box.height()));
+}
+
+void TQtCanvas::SelectClipRegion(const TRegion* region)
+{
+    if (!region) {
+        fClip.reset();
+        return;
+    }
+    QRegion clip;
+    for (const TRect& r : region->Rects())
+        clip += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    fClip = clip;
+}
+
+void TQtCanvas::IntersectClipRect(const TRect& r)
+{
+    const QRegion current = fClip ? *fClip : DeviceBounds();
+    fClip = current.intersected(DeviceRect(r));
+}
+
+bool TQtCanvas::RectVisible(const TRect& r) const
+{
+    const QRect box = DeviceRect(r);
+    if (box.isEmpty())
+        return false;
+    return (fClip ? *fClip : DeviceBounds()).intersects(box);
+}
+
+void TQtCanvas::PushDeviceState()
+{
+    fSavedClips.push_back(fClip);
+}
+
+void TQtCanvas::PopDeviceState()
+{
+    if (fSavedClips.empty())
+        return;
+    fClip = std::move(fSavedClips.back());
+    fSavedClips.pop_back();
+}
+
+void TQtCanvas::StretchDraw(const TRect& r, const TGraphic& graphic)
+{
+    const QRect box = DeviceRect(r);
+    if (box.isEmpty() || graphic.Empty())
+        return;
+    PrepareDevice();
+    if (const auto* mf = dynamic_cast<const TMetafile*>(&graphic)) {
+        const auto& impl = mf->impl();
+        if (impl.Width <= 0 || impl.Height <= 0)
+            return;
+        fPainter.save();
+        fPainter.translate(box.left(), box.top());
+        fPainter.scale(static_cast<double>(box.width()) / impl.Width, static_cast<double>(box.height()) / impl.Height);
+        fPainter.drawPicture(0, 0, impl.Picture);
+        fPainter.restore();
+        return;
+    }
+    QImage image;
+    if (const auto* bmp = dynamic_cast<const TBitmap*>(&graphic))
+        image = DrawableImage(*bmp);
+    else if (const auto* jpg = dynamic_cast<const TJPEGImage*>(&graphic))
+        image = jpg->impl().Image;
+    if (image.isNull())
+        return;
+    switch (CopyMode()) {
+    case TCopyMode::cmBlackness: fPainter.fillRect(box, Qt::black); return;
+    case TCopyMode::cmWhiteness: fPainter.fillRect(box, Qt::white); return;
+    case TCopyMode::cmDstInvert:
+        fPainter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        fPainter.fillRect(box, Qt::black);
+        return;
+    case TCopyMode::cmSrcPaint: fPainter.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case TCopyMode::cmSrcAnd: fPainter.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    case TCopyMode::cmSrcInvert: fPainter.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case TCopyMode::cmNotSrcCopy: fPainter.setCompositionMode(QPainter::RasterOp_NotSource); break;
+    case TCopyMode::cmSrcCopy: break;
+    }
+    fPainter.drawImage(box, image);
+}
+
+void TQtCanvas::Draw(TPoint p, const TGraphic& graphic)
+{
+    StretchDraw(TRect(p.X, p.Y, p.X + graphic.Width(), p.Y + graphic.Height()), graphic);
+}
+
+namespace {
+
+// The painter must exist before the canvas that refers to it, so it lives in a base listed first.
+struct TImageDevice {
+    explicit TImageDevice(QImage image) : Image(std::move(image)), Painter(&Image) {}
+    QImage Image;
+    QPainter Painter;
+};
+
+class TMemoryCanvas : private TImageDevice, public TQtCanvas
+{
+public:
+    TMemoryCanvas() : TImageDevice(QImage(1, 1, QImage::Format_RGB32)), TQtCanvas(TImageDevice::Painter, QSize(1, 1)) {}
+};
+
+struct TBitmapDevice {
+    explicit TBitmapDevice(TBitmap& bitmap) : Bitmap(bitmap)
+    {
+        // An empty bitmap has no pixels to paint on; drawing goes to a scratch pixel instead.
+        QPaintDevice* device = bitmap.Empty() ? static_cast<QPaintDevice*>(&Scratch) : &bitmap.impl().Image;
+        Painter.begin(device);
+        bitmap.impl().LoadedBytes.clear();
+    }
+    TBitmap& Bitmap;
+    QImage Scratch{1, 1, QImage::Format_RGB32};
+    QPainter Painter;
+};
+
+class TBitmapCanvas : private TBitmapDevice, public TQtCanvas
+{
+public:
+    explicit TBitmapCanvas(TBitmap& bitmap)
+        : TBitmapDevice(bitmap), TQtCanvas(TBitmapDevice::Painter, QSize(bitmap.Width(), bitmap.Height()))
+    {
+    }
+    ~TBitmapCanvas() override
+    {
+        TBitmapDevice::Painter.end();
+        Bitmap.Modified();
+    }
+};
+
+struct TPictureDevice {
+    TPictureDevice() : Painter(&Picture) {}
+    QPicture Picture;
+    QPainter Painter;
+};
+
+class TMetafileCanvas : private TPictureDevice, public TQtCanvas
+{
+public:
+    TMetafileCanvas(TMetafile& metafile, int width, int height)
+        : TQtCanvas(TPictureDevice::Painter, QSize(width, height)), fMetafile(metafile), fWidth(width), fHeight(height)
+    {
+    }
+    ~TMetafileCanvas() override
+    {
+        TPictureDevice::Painter.end();
+        auto& impl = fMetafile.impl();
+        impl.Picture = Picture;
+        impl.Width = fWidth;
+        impl.Height = fHeight;
+        impl.Recorded = true;
+        fMetafile.Modified();
+    }
+    bool IsRecordingMetafile() const override { return true; }
+
+private:
+    TMetafile& fMetafile;
+    int fWidth;
+    int fHeight;
+};
+
+} // namespace
+
+std::unique_ptr<TCanvas> CreateMemoryCanvas()
+{
+    EnsureGuiApplication();
+    return std::make_unique<TMemoryCanvas>();
+}
+
+std::unique_ptr<TCanvas> CreateBitmapCanvas(TBitmap& bitmap)
+{
+    EnsureGuiApplication();
+    return std::make_unique<TBitmapCanvas>(bitmap);
+}
+
+std::unique_ptr<TCanvas> CreateMetafileCanvas(TMetafile& metafile, int width, int height)
+{
+    EnsureGuiApplication();
+    return std::make_unique<TMetafileCanvas>(metafile, std::max(width, 0), std::max(height, 0));
+}
+
+TSize ScreenSize()
+{
+    EnsureGuiApplication();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return {screen->size().width(), screen->size().height()};
+    return {1920, 1080};
+}
