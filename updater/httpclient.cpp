@@ -76,10 +76,11 @@ QByteArray THttpClient::Get(const QString& url)
 
     const std::string where = url.toStdString();
     if (tooLarge)
-        throw EHttpError("The answer from " + where + " is larger than " + std::to_string(fMaxSize) + " bytes");
+        throw EHttpError("The answer from " + where + " is larger than " + std::to_string(fMaxSize) +
+                         " bytes");
     if (reply->error() == QNetworkReply::OperationCanceledError)
-        throw EHttpError("The server at " + where + " did not answer within " + std::to_string(fTimeout / 1000) +
-                         " s");
+        throw EHttpError("The server at " + where + " did not answer within " +
+                         std::to_string(fTimeout / 1000) + " s");
     if (reply->error() != QNetworkReply::NoError)
         throw EHttpError(reply->errorString().toStdString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -53,7 +53,8 @@ TIniFile::TIniFile(std::string_view text)
         if (eq == std::string_view::npos || !current)
             continue;
         std::string_view value = Trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         current->keys.emplace_back(std::string(Trim(line.substr(0, eq))), std::string(value));
     }
@@ -84,7 +85,8 @@ const std::string& TIniFile::FirstSection() const
     return fSections.front().name;
 }
 
-std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view fallback) const
 {
     for (const auto& s : fSections) {
         if (!SameName(s.name, section))

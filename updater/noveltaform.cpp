@@ -41,8 +41,8 @@ QIcon NoveltaIcon()
 } // namespace
 
 TNoveltaForm::TNoveltaForm(TUpdater& updater, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       fUpdater(updater)
 {
     setWindowTitle("自动升级");
@@ -133,7 +133,8 @@ void TNoveltaForm::IdHTTPWork(qint64 workCount)
     const qint64 max = fProgress->maximum();
     if (max > 0) {
         fProgress->setValue(static_cast<int>(std::min(workCount / fProgressUnit, max)));
-        fTrayIcon->setToolTip(QString::number(double(fProgress->value()) / double(max) * 100.0, 'f', 2) + "%");
+        fTrayIcon->setToolTip(QString::number(double(fProgress->value()) / double(max) * 100.0, 'f', 2) +
+                              "%");
     } else {
         fTrayIcon->setToolTip(QString::number(double(workCount) / 1024.0, 'f', 2) + " KB");
     }
@@ -167,7 +168,8 @@ void TNoveltaForm::btn1Click()
 {
     const QString designer = fUpdater.FileVersionToCheck();
     if (!designer.isEmpty() && IsProcessRunning(designer.toStdString())) {
-        QMessageBox::information(this, "提示", fUpdater.AppName() + "已运行，请关闭后执行安装更新！", QMessageBox::Ok);
+        QMessageBox::information(this, "提示", fUpdater.AppName() + "已运行，请关闭后执行安装更新！",
+                                 QMessageBox::Ok);
         return;
     }
     fStart->setEnabled(false);

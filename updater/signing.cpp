@@ -33,7 +33,8 @@ bool DecodeBase64(std::string_view text, unsigned char* out, size_t size)
     const std::string t = Trimmed(text);
     size_t len = 0;
     const char* end = nullptr;
-    if (sodium_base642bin(out, size, t.data(), t.size(), nullptr, &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0)
+    if (sodium_base642bin(out, size, t.data(), t.size(), nullptr, &len, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0)
         return false;
     return len == size && end == t.data() + t.size();
 }
@@ -81,8 +82,8 @@ std::string Sha256Hex(std::string_view bytes)
     return hex;
 }
 
-std::string CheckInstaller(std::string_view bytes, std::string_view sha256Hex, std::string_view signatureBase64,
-                           std::string_view publicKeyBase64)
+std::string CheckInstaller(std::string_view bytes, std::string_view sha256Hex,
+                           std::string_view signatureBase64, std::string_view publicKeyBase64)
 {
     InitSodium();
     std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> pk{};

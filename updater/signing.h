@@ -12,8 +12,8 @@ std::string Sha256Hex(std::string_view bytes);
 
 // Empty when bytes has the given SHA-256 and carries a valid signature by publicKey; otherwise the
 // reason, for the debug channel. A missing key, hash or signature is a failure.
-std::string CheckInstaller(std::string_view bytes, std::string_view sha256Hex, std::string_view signatureBase64,
-                           std::string_view publicKeyBase64);
+std::string CheckInstaller(std::string_view bytes, std::string_view sha256Hex,
+                           std::string_view signatureBase64, std::string_view publicKeyBase64);
 
 // A new secret key as base64 text (the 32-byte seed): the content of a publisher's key file.
 std::string GenerateSecretKey();

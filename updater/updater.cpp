@@ -202,7 +202,8 @@ void TUpdater::StartDownload()
         Fail(kCheckFailed, "Error: the installer failed its check: " + reason);
         return;
     }
-    QFile::setPermissions(SetupPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(SetupPath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     fSetupVerified = true;
 }
 
@@ -222,7 +223,8 @@ void TUpdater::StartUpgrade()
 {
     Debug("StartUpgrade: " + fFolder + fSaveSetupFile + " /S");
     // Checked again right before running: the file may have been replaced since the download.
-    const QString reason = fSetupVerified ? CheckSavedSetup(fSetupSize) : QString("it was not downloaded and checked");
+    const QString reason =
+        fSetupVerified ? CheckSavedSetup(fSetupSize) : QString("it was not downloaded and checked");
     if (!reason.isEmpty()) {
         fSetupVerified = false;
         Debug("Error: the installer is not run: " + reason);

@@ -14,7 +14,8 @@
 enum class TUpdateStatus { usStarted, usDownloading, usUpdating, usCompleted, usFailed };
 
 class TUpdater;
-using TUpdaterEvent = std::function<void(TUpdater* sender, TUpdateStatus result, const QString& msg, void* p)>;
+using TUpdaterEvent =
+    std::function<void(TUpdater* sender, TUpdateStatus result, const QString& msg, void* p)>;
 
 // The question shown before downloading, with CR LF line breaks.
 QString UpgradeMessage(const QString& currentVersion, const QString& latestVersion, const QString& comments);

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fstream>
 
-EListError::EListError(int index) : EUpdaterError("List index out of bounds (" + std::to_string(index) + ")") {}
+EListError::EListError(int index) : EUpdaterError("List index out of bounds (" + std::to_string(index) + ")")
+{
+}
 
 EConvertError::EConvertError(std::string_view text)
     : EUpdaterError("''" + std::string(text) + "'' is not a valid integer value")
@@ -218,7 +220,8 @@ std::string GetFileVersionText(const std::string& path)
         out.resize(size);
         in.clear();
         in.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)));
+        return static_cast<bool>(
+            in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)));
     };
     const auto v = ReadVersionNote(readAt);
     if (!v)
@@ -232,7 +235,8 @@ namespace {
 std::string Upper(std::string_view s)
 {
     std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : char(c); });
+    std::transform(u.begin(), u.end(), u.begin(),
+                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : char(c); });
     return u;
 }
 

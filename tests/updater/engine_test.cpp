@@ -1,7 +1,7 @@
 // The update engine against a real HTTP server on 127.0.0.1.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -48,8 +48,8 @@ TEST(UpdaterInit, ReadsTheFirstSectionAndOnlyAnExactOneForThePrompt)
     {
         QString value;
         bool prompt;
-    } cases[] = {{"1", true}, {"0", false}, {"yes", false}, {"true", false}, {" 1", true}, {"01", false},
-                 {QString(), false}};
+    } cases[] = {{"1", true},  {"0", false},  {"yes", false},    {"true", false},
+                 {" 1", true}, {"01", false}, {QString(), false}};
     for (const auto& c : cases) {
         site.WriteConfig({{"PromptBeforeDownload", c.value}});
         TUpdater updater(site.Setup());
@@ -76,7 +76,8 @@ TEST(UpdaterInit, BadConfigurationsEndWithAClearError)
     };
     for (const QString bad : {"../Domiplan", "/tmp/setup.sh", "sub/setup.sh", "..", ""}) {
         site.WriteConfig({{"SaveSetupFile", bad}});
-        EXPECT_THAT(initError(), HasSubstr("is not a file name inside the updater's folder")) << bad.toStdString();
+        EXPECT_THAT(initError(), HasSubstr("is not a file name inside the updater's folder"))
+            << bad.toStdString();
         site.WriteConfig({{"SaveVersionFile", bad}});
         EXPECT_THAT(initError(), HasSubstr("SaveVersionFile")) << bad.toStdString();
     }
@@ -98,8 +99,8 @@ TEST(CheckUpdate, ComparesTheAdvertisedVersionWithTheInstalledDesigner)
     {
         const char* advertised;
         bool update;
-    } cases[] = {{"1.0.0.10", true}, {"1.0.1.0", true}, {"1.0.0.9", false}, {"1.0.0.8", false},
-                 {"2.0.1", false}, {"", false}};
+    } cases[] = {{"1.0.0.10", true}, {"1.0.1.0", true}, {"1.0.0.9", false},
+                 {"1.0.0.8", false}, {"2.0.1", false},  {"", false}};
     for (const auto& c : cases) {
         site.PublishVersion(c.advertised, "Faster|");
         TEngine engine(site);
@@ -129,17 +130,31 @@ TEST(CheckUpdate, AnUnreachableVersionFileMeansNoUpdate)
         const char* name;
         std::function<void(TUpdateSite&)> arrange;
     } cases[] = {
-        {"404", [](TUpdateSite& s) { s.server.Set("/version.ini", {404, "gone"}); }},
-        {"500", [](TUpdateSite& s) { s.server.Set("/version.ini", {500, "broken"}); }},
+        {"404",
+         [](TUpdateSite& s) {
+             s.server.Set("/version.ini", {404, "gone"});
+         }},
+        {"500",
+         [](TUpdateSite& s) {
+             s.server.Set("/version.ini", {500, "broken"});
+         }},
         {"truncated",
-         [](TUpdateSite& s) { s.server.Set("/version.ini", {200, "[U]\nVersion=1.0.0.10\n", TRoute::TMode::Truncated}); }},
-        {"silent", [](TUpdateSite& s) { s.server.Set("/version.ini", {200, "", TRoute::TMode::Silent}); }},
+         [](TUpdateSite& s) {
+             s.server.Set("/version.ini", {200, "[U]\nVersion=1.0.0.10\n", TRoute::TMode::Truncated});
+         }},
+        {"silent",
+         [](TUpdateSite& s) {
+             s.server.Set("/version.ini", {200, "", TRoute::TMode::Silent});
+         }},
         {"refused",
          [](TUpdateSite& s) {
              s.WriteConfig({{"VersionFileUrl",
                              QString("http://127.0.0.1:%1/version.ini").arg(TTestHttpServer::ClosedPort())}});
          }},
-        {"not http", [](TUpdateSite& s) { s.WriteConfig({{"VersionFileUrl", "file:///etc/passwd"}}); }},
+        {"not http",
+         [](TUpdateSite& s) {
+             s.WriteConfig({{"VersionFileUrl", "file:///etc/passwd"}});
+         }},
         {"unwritable", [](TUpdateSite& s) { QDir().mkpath(s.Setup() + "version.ini/blocked"); }},
     };
     for (const auto& c : cases) {
@@ -219,13 +234,26 @@ TEST(StartDownload, AFailedTransferReportsThatTheInstallerCouldNotBeDownloaded)
         const char* name;
         std::function<void(TUpdateSite&)> arrange;
     } cases[] = {
-        {"404", [](TUpdateSite& s) { s.server.Set("/setup.sh", {404, "gone"}); }},
-        {"500", [](TUpdateSite& s) { s.server.Set("/setup.sh", {500, "broken"}); }},
-        {"truncated", [](TUpdateSite& s) { s.server.Set("/setup.sh", {200, s.installer, TRoute::TMode::Truncated}); }},
-        {"silent", [](TUpdateSite& s) { s.server.Set("/setup.sh", {200, {}, TRoute::TMode::Silent}); }},
+        {"404",
+         [](TUpdateSite& s) {
+             s.server.Set("/setup.sh", {404, "gone"});
+         }},
+        {"500",
+         [](TUpdateSite& s) {
+             s.server.Set("/setup.sh", {500, "broken"});
+         }},
+        {"truncated",
+         [](TUpdateSite& s) {
+             s.server.Set("/setup.sh", {200, s.installer, TRoute::TMode::Truncated});
+         }},
+        {"silent",
+         [](TUpdateSite& s) {
+             s.server.Set("/setup.sh", {200, {}, TRoute::TMode::Silent});
+         }},
         {"refused",
          [](TUpdateSite& s) {
-             s.WriteConfig({{"SetupFileUrl", QString("http://127.0.0.1:%1/setup.sh").arg(TTestHttpServer::ClosedPort())}});
+             s.WriteConfig({{"SetupFileUrl",
+                             QString("http://127.0.0.1:%1/setup.sh").arg(TTestHttpServer::ClosedPort())}});
          }},
         {"unwritable", [](TUpdateSite& s) { QDir().mkpath(s.Setup() + "setup.sh/blocked"); }},
     };
@@ -256,11 +284,14 @@ TEST(StartDownload, AnInstallerThatFailsItsCheckIsDeletedAndNeverRun)
     } cases[] = {
         {"hash mismatch", {{"SHA256", QString(64, 'a')}}, {}},
         {"signature by another key",
-         {{"Signature", QString::fromStdString(signing::Sign("#!/bin/sh\n", otherKey.toStdString()))}}, {}},
+         {{"Signature", QString::fromStdString(signing::Sign("#!/bin/sh\n", otherKey.toStdString()))}},
+         {}},
         {"no signature", {{"Signature", QString()}}, {}},
         {"no hash", {{"SHA256", QString()}}, {}},
         {"no public key", {}, {{"PublicKey", QString()}}},
-        {"another public key", {}, {{"PublicKey", QString::fromStdString(signing::PublicKeyOf(otherKey.toStdString()))}}},
+        {"another public key",
+         {},
+         {{"PublicKey", QString::fromStdString(signing::PublicKeyOf(otherKey.toStdString()))}}},
     };
     for (const auto& c : cases) {
         TUpdateSite site;

@@ -76,12 +76,13 @@ void TUpdateSite::PublishVersion(const QString& version, const QString& comment,
     const std::string_view bytes(installer.constData(), static_cast<size_t>(installer.size()));
     std::map<QString, QString> keys = {{"Version", version}, {"Comment", comment}};
     keys.insert(extra.begin(), extra.end());
-    server.Set("/version.ini", {200,
-                                IniText("Update",
-                                        {{"SHA256", QString::fromStdString(signing::Sha256Hex(bytes))},
-                                         {"Signature", QString::fromStdString(signing::Sign(bytes, secretKey))}},
-                                        keys),
-                                TRoute::TMode::Whole});
+    server.Set("/version.ini",
+               {200,
+                IniText("Update",
+                        {{"SHA256", QString::fromStdString(signing::Sha256Hex(bytes))},
+                         {"Signature", QString::fromStdString(signing::Sign(bytes, secretKey))}},
+                        keys),
+                TRoute::TMode::Whole});
 }
 
 QStringList TUpdateSite::InstallerRuns() const

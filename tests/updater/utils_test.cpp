@@ -45,17 +45,11 @@ TEST(CompareVersions, ComparesFourNumbersPartByPart)
         const char* b;
         int want;
     } cases[] = {
-        {"1.0.0.10", "1.0.0.9", 1},  // numbers, not text
-        {"1.0.0.9", "1.0.0.10", -1},
-        {"1.2.10.0", "1.2.9.9", 1},
-        {"1.0.0.9", "1.0.0.9", 0},
-        {"2.0.0.0", "10.0.0.0", -1},
-        {"2.0.1", "1.0.0.0", -2},  // three parts never count as newer
-        {"1.0.0.0", "2.0.1", -2},
-        {"1.0.0.0.0", "1.0.0.0", -2},
-        {"", "1.0.0.0", -2},
-        {"1.0.0.-1", "1.0.0.0", -1},
-        {"2.x.0.0", "1.0.0.0", 1},  // decided before the bad part is reached
+        {"1.0.0.10", "1.0.0.9", 1}, // numbers, not text
+        {"1.0.0.9", "1.0.0.10", -1}, {"1.2.10.0", "1.2.9.9", 1},   {"1.0.0.9", "1.0.0.9", 0},
+        {"2.0.0.0", "10.0.0.0", -1}, {"2.0.1", "1.0.0.0", -2}, // three parts never count as newer
+        {"1.0.0.0", "2.0.1", -2},    {"1.0.0.0.0", "1.0.0.0", -2}, {"", "1.0.0.0", -2},
+        {"1.0.0.-1", "1.0.0.0", -1}, {"2.x.0.0", "1.0.0.0", 1}, // decided before the bad part is reached
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompareVersions(c.a, c.b), c.want) << c.a << " vs " << c.b;
@@ -67,7 +61,10 @@ TEST(CompareVersions, NonNumericPartRaisesTheConversionError)
     {
         const char* a;
         const char* part;
-    } cases[] = {{"1.x.0.0", "x"}, {"1.0.0.", ""}, {"1.0.0.9 ", "9 "}, {"1.0.0.99999999999", "99999999999"},
+    } cases[] = {{"1.x.0.0", "x"},
+                 {"1.0.0.", ""},
+                 {"1.0.0.9 ", "9 "},
+                 {"1.0.0.99999999999", "99999999999"},
                  {"1.0.0.0x10", "0x10"}};
     for (const auto& c : cases) {
         try {
@@ -92,9 +89,9 @@ TEST(IniFile, ReadsTheFirstSectionWhateverItsName)
     EXPECT_EQ(ini.Sections(), (Pieces{"Anything at all", "Second"}));
     const auto& first = ini.FirstSection();
     EXPECT_EQ(first, "Anything at all");
-    EXPECT_EQ(ini.ReadString(first, "VERSION", "-"), "1.0.2.15");  // names match in any case; first wins
+    EXPECT_EQ(ini.ReadString(first, "VERSION", "-"), "1.0.2.15"); // names match in any case; first wins
     EXPECT_EQ(ini.ReadString(first, "Comment", "-"), "quoted|");
-    EXPECT_EQ(ini.ReadString(first, "Extra", "-"), "-");  // a second section's keys are not the first's
+    EXPECT_EQ(ini.ReadString(first, "Extra", "-"), "-"); // a second section's keys are not the first's
     EXPECT_EQ(ini.ReadString(first, "Stray", "-"), "-");
 }
 
@@ -145,8 +142,10 @@ TEST(VersionBlock, FilesWithoutOneFailClearly)
     const std::string script = dir.filePath("script").toStdString();
     std::ofstream(script) << "#!/bin/sh\necho 1.0.0.0\n";
     const std::string tiny = dir.filePath("tiny").toStdString();
-    std::ofstream(tiny) << "\x7f" "ELF";
-    for (const std::string& path : {script, tiny, std::string("/bin/sh"), dir.filePath("missing").toStdString()}) {
+    std::ofstream(tiny) << "\x7f"
+                           "ELF";
+    for (const std::string& path :
+         {script, tiny, std::string("/bin/sh"), dir.filePath("missing").toStdString()}) {
         try {
             GetFileVersionText(path);
             ADD_FAILURE() << path << " gave a version";
@@ -166,7 +165,7 @@ TEST(VersionBlock, DamagedHeadersAreRejectedNotFollowed)
         EXPECT_NO_THROW(ReadVersionNote(std::string_view(image).substr(0, cut)));
     std::string moved = image;
     for (int i = 40; i < 48; ++i)
-        moved[i] = '\xff';  // e_shoff past the end
+        moved[i] = '\xff'; // e_shoff past the end
     EXPECT_NO_THROW(ReadVersionNote(moved));
 }
 

@@ -145,8 +145,8 @@ TEST(NoveltaForm, TrayHintIsThePercentageWithTwoDecimals)
         {1000, 0, "0.00%"},
         {1000, 1000, "100.00%"},
         {3, 1, "33.33%"},
-        {5 * gib, 5 * gib / 4, "25.00%"},  // past what the bar's int holds
-        {0, 2048, "2.00 KB"},              // no announced length: the bytes so far
+        {5 * gib, 5 * gib / 4, "25.00%"}, // past what the bar's int holds
+        {0, 2048, "2.00 KB"},             // no announced length: the bytes so far
     };
     for (const auto& c : cases) {
         form.IdHTTPWorkBegin(c.max);
@@ -192,15 +192,26 @@ TEST(NoveltaForm, FailuresShowInRedAndLeaveNothingToStart)
         std::function<void(TUpdateSite&)> arrange;
         const char* label;
     } cases[] = {
-        {"404", [](TUpdateSite& s) { s.server.Set("/setup.sh", {404, "gone"}); }, "无法下载安装程序!"},
-        {"refused",
+        {"404",
          [](TUpdateSite& s) {
-             s.WriteConfig({{"SetupFileUrl", QString("http://127.0.0.1:%1/setup.sh").arg(TTestHttpServer::ClosedPort())}});
+             s.server.Set("/setup.sh", {404, "gone"});
          },
          "无法下载安装程序!"},
-        {"server never answers", [](TUpdateSite& s) { s.server.Set("/setup.sh", {200, {}, TRoute::TMode::Silent}); },
+        {"refused",
+         [](TUpdateSite& s) {
+             s.WriteConfig({{"SetupFileUrl",
+                             QString("http://127.0.0.1:%1/setup.sh").arg(TTestHttpServer::ClosedPort())}});
+         },
          "无法下载安装程序!"},
-        {"bad signature", [](TUpdateSite& s) { s.PublishVersion("1.0.0.10", {}, {{"Signature", QString(88, 'A')}}); },
+        {"server never answers",
+         [](TUpdateSite& s) {
+             s.server.Set("/setup.sh", {200, {}, TRoute::TMode::Silent});
+         },
+         "无法下载安装程序!"},
+        {"bad signature",
+         [](TUpdateSite& s) {
+             s.PublishVersion("1.0.0.10", {}, {{"Signature", QString(88, 'A')}});
+         },
          "安装程序校验失败!"},
     };
     for (const auto& c : cases) {
@@ -208,7 +219,8 @@ TEST(NoveltaForm, FailuresShowInRedAndLeaveNothingToStart)
         c.arrange(site);
         TWindow w(site);
         ASSERT_TRUE(w.checked) << c.name;
-        ASSERT_TRUE(WaitFor([&] { return !w.form->lbl1()->text().isEmpty() && IsRed(w.form->lbl1()); })) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return !w.form->lbl1()->text().isEmpty() && IsRed(w.form->lbl1()); }))
+            << c.name;
         EXPECT_EQ(w.form->lbl1()->text(), c.label) << c.name;
         EXPECT_FALSE(w.form->btn1()->isEnabled()) << c.name;
         EXPECT_TRUE(w.form->btn2()->isEnabled()) << c.name;
@@ -270,7 +282,10 @@ TEST(NoveltaProgram, EndsAtOnceWhenThereIsNothingToDo)
     } cases[] = {
         {"same version", [](TUpdateSite& s) { s.PublishVersion("1.0.0.9"); }, nullptr},
         {"older version", [](TUpdateSite& s) { s.PublishVersion("1.0.0.8"); }, nullptr},
-        {"no version file", [](TUpdateSite& s) { s.server.Set("/version.ini", {404, "gone"}); },
+        {"no version file",
+         [](TUpdateSite& s) {
+             s.server.Set("/version.ini", {404, "gone"});
+         },
          "Novelta: Error: Downlad version file failed!"},
     };
     for (const auto& c : cases) {
@@ -279,7 +294,8 @@ TEST(NoveltaProgram, EndsAtOnceWhenThereIsNothingToDo)
         const TNoveltaRun run = RunNoveltaProgram(site);
         ASSERT_TRUE(run.finished) << c.name << ": still running, a window must have opened";
         EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.stderrText.toStdString();
-        EXPECT_THAT(run.stderrText.toStdString(), HasSubstr("Novelta: ConfigFile: " + site.ConfigPath().toStdString()));
+        EXPECT_THAT(run.stderrText.toStdString(),
+                    HasSubstr("Novelta: ConfigFile: " + site.ConfigPath().toStdString()));
         if (c.line) {
             EXPECT_THAT(run.stderrText.toStdString(), HasSubstr(c.line));
         }
