@@ -389,9 +389,15 @@ void TGraphControl::ObjectChanged(TGraphObject* graphObject, TGraphChangeFlags f
     if (fDestroying)
         return;
     if (UpdateCount > 0) {
+        // A drag moves its objects inside update batches; its changes still count once, when the
+        // drag ends (and not at all when it is cancelled).
         if (flags.Has(TGraphChangeFlag::gcData) && fCommandMode != TGraphCommandMode::cmInsertNode &&
-            fCommandMode != TGraphCommandMode::cmInsertLink)
-            SaveModified = 1;
+            fCommandMode != TGraphCommandMode::cmInsertLink) {
+            if (fDragSource)
+                fDragModified = true;
+            else
+                SaveModified = 1;
+        }
         if (flags.Has(TGraphChangeFlag::gcPlacement))
             SaveRangeChange = true;
     } else {
@@ -846,9 +852,8 @@ void TGraphControl::FireObjectHook(TGraphObject* graphObject, TGraphLink* link, 
         OnObjectHook(this, graphObject, link, index);
 }
 
-bool TGraphControl::FireCanHookLink(TGraphObject* graphObject, TGraphLink* link, int index)
+bool TGraphControl::FireCanHookLink(TGraphObject* graphObject, TGraphLink* link, int index, bool canHook)
 {
-    bool canHook = true;
     if (OnCanHookLink && SuspendQueryEvents == 0)
         OnCanHookLink(this, graphObject, link, index, canHook);
     return canHook;

@@ -261,7 +261,8 @@ public:
     virtual void FireObjectEndDrag(TGraphObject* graphObject, THitCode ht, bool cancelled);
     virtual void FireObjectUnhook(TGraphObject* graphObject, TGraphLink* link, int index);
     virtual void FireObjectHook(TGraphObject* graphObject, TGraphLink* link, int index);
-    virtual bool FireCanHookLink(TGraphObject* graphObject, TGraphLink* link, int index);
+    // canHook is the verdict the handler starts from (whether the object is linkable).
+    virtual bool FireCanHookLink(TGraphObject* graphObject, TGraphLink* link, int index, bool canHook);
     virtual bool FireCanLinkObjects(TGraphLink* link, TGraphObject* source, TGraphObject* target);
     virtual void FireCanMoveResizeNode(TGraphNode* node, int& newLeft, int& newTop, int& newWidth,
                                        int& newHeight, bool& canMove, bool& canResize);

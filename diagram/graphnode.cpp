@@ -47,6 +47,7 @@ TGraphNode* TGraphNode::CreateNew(TGraphNodeClass nodeClass, TGraphControl* owne
 
 void TGraphNode::Assign(const TPersistent* Source)
 {
+    TKeepAlive keep(this);
     BeginUpdate();
     TFinally end([this] { EndUpdate(); });
     TGraphObject::Assign(Source);
@@ -133,6 +134,7 @@ void TGraphNode::CanMoveResize(int& newLeft, int& newTop, int& newWidth, int& ne
 
 void TGraphNode::SetBounds(int aLeft, int aTop, int aWidth, int aHeight)
 {
+    TKeepAlive keep(this);
     bool canMove = false, canResize = false;
     CanMoveResize(aLeft, aTop, aWidth, aHeight, canMove, canResize);
     if (!canMove && !canResize)
@@ -436,6 +438,7 @@ TObjectSides TGraphNode::MovableSides(THitCode ht) const
 
 bool TGraphNode::MovePart(THitCode ht, int dX, int dY)
 {
+    TKeepAlive keep(this);
     const bool resizable = fNodeOptions.Has(TGraphNodeOption::gnoResizable);
     const bool movable = fNodeOptions.Has(TGraphNodeOption::gnoMovable);
     // Resizing from a left or top edge runs in two steps so that the opposite edge stays put even

@@ -36,6 +36,7 @@ TGraphObject::~TGraphObject()
 
 void TGraphObject::AfterConstruction()
 {
+    TKeepAlive keep(this);
     if (HasState(TGraphObjectState::osConverting)) {
         ExcludeState(TGraphObjectState::osConverting);
         ExcludeState(TGraphObjectState::osCreating);
@@ -72,6 +73,10 @@ void TGraphObject::Free()
         return; // a handler freed the object again while it was being torn down
     fFreeing = true;
     BeforeDestruction();
+    if (fBusy > 0) {
+        fDeletePending = true; // an operation of this object is still on the stack
+        return;
+    }
     delete this;
 }
 
@@ -97,6 +102,7 @@ bool TGraphObject::Delete()
 
 void TGraphObject::Assign(const TPersistent* Source)
 {
+    TKeepAlive keep(this);
     const auto* src = dynamic_cast<const TGraphObject*>(Source);
     if (!src) {
         TPersistent::Assign(Source);
@@ -208,6 +214,7 @@ void TGraphObject::SetHasCustomData(bool value)
 
 void TGraphObject::SetSelected(bool value)
 {
+    TKeepAlive keep(this);
     value = value && fOptions.Has(TGraphObjectOption::goSelectable);
     if (fSelected == value)
         return;
@@ -270,6 +277,7 @@ bool TGraphObject::IsChangeDeferred() const
 
 void TGraphObject::ReportChange(TGraphChangeFlags flags)
 {
+    TKeepAlive keep(this);
     if (IsChangeDeferred()) {
         PendingChanges += flags;
         return;
@@ -304,6 +312,7 @@ void TGraphObject::BeginUpdate()
 
 void TGraphObject::EndUpdate()
 {
+    TKeepAlive keep(this);
     if (UpdateCount <= 0)
         return;
     if (--UpdateCount == 0) {
@@ -355,6 +364,7 @@ void TGraphObject::RemapObject(TGraphObject* oldObject, TGraphObject* newObject)
 
 void TGraphObject::InformDependents(TReferenceChange flag)
 {
+    TKeepAlive keep(this);
     TGraphObjectList& list = fDependentList;
     for (TGraphObject* o = list.First(); o; o = list.Next()) {
         list.Push();
@@ -369,6 +379,7 @@ void TGraphObject::PlaceText(bool, int, int) {}
 
 void TGraphObject::BoundsShifted(int dX, int dY, int dW, int dH)
 {
+    TKeepAlive keep(this);
     const bool pureMove = dW == 0 && dH == 0;
     if (!fText.empty())
         PlaceText(!pureMove, dX, dY);
@@ -463,6 +474,7 @@ bool TGraphObject::IsDrawnOn(TCanvas& canvas) const
 
 void TGraphObject::Render(TCanvas& canvas)
 {
+    TKeepAlive keep(this);
     if (!IsDrawnOn(canvas))
         return;
     canvas.Brush().Assign(fBrush);
@@ -526,6 +538,7 @@ void TGraphObject::SnapPartOffset(THitCode, int&, int&) {}
 
 void TGraphObject::HandleMouseDown(TMouseButton button, TShiftState shift, TPoint pt)
 {
+    TKeepAlive keep(this);
     if (Dragging())
         EndDrag(true);
     if (fSelected && shift.Has(TShiftStateItem::ssShift)) {
@@ -543,6 +556,7 @@ void TGraphObject::HandleMouseDown(TMouseButton button, TShiftState shift, TPoin
 
 void TGraphObject::HandleMouseMove(TShiftState shift, TPoint pt)
 {
+    TKeepAlive keep(this);
     if (Dragging()) {
         const bool snap = shift.Has(TShiftStateItem::ssCtrl) != fOwner->SnapToGrid();
         DragTo(pt, snap);
@@ -553,6 +567,7 @@ void TGraphObject::HandleMouseMove(TShiftState shift, TPoint pt)
 
 void TGraphObject::HandleMouseUp(TMouseButton, TShiftState, TPoint pt)
 {
+    TKeepAlive keep(this);
     if (Dragging()) {
         EndDrag(true);
         fOwner->SetPointerOverride(CursorFor(HitTest(pt)));
@@ -561,6 +576,7 @@ void TGraphObject::HandleMouseUp(TMouseButton, TShiftState, TPoint pt)
 
 bool TGraphObject::HandleKeyDown(uint16_t& key, TShiftState shift)
 {
+    TKeepAlive keep(this);
     if (key == VK_ESCAPE) {
         if (Dragging()) {
             EndDrag(false);
@@ -610,6 +626,7 @@ bool TGraphObject::HandleKeyDown(uint16_t& key, TShiftState shift)
 
 bool TGraphObject::BeginDrag(TPoint pt, THitCode ht)
 {
+    TKeepAlive keep(this);
     if (HasState(TGraphObjectState::osDragDisabled))
         return false;
     if (fOwner->DragSource() && fOwner->DragSource() != this)
@@ -631,6 +648,7 @@ bool TGraphObject::DragTo(TPoint pt, bool snapToGrid)
 
 bool TGraphObject::DragBy(int dX, int dY, bool snapToGrid)
 {
+    TKeepAlive keep(this);
     if (fOwner->DragSource() != this)
         return false;
     if (dX == 0 && dY == 0)
@@ -643,6 +661,7 @@ bool TGraphObject::DragBy(int dX, int dY, bool snapToGrid)
 
 bool TGraphObject::EndDrag(bool accept)
 {
+    TKeepAlive keep(this);
     if (fOwner->DragSource() != this)
         return false;
     ExcludeState(TGraphObjectState::osDragging);

@@ -11,6 +11,11 @@
 // AfterConstruction gives the object its identifier, prepares it and appends it to the graph, which
 // owns it from then on. Objects are destroyed only through Free() (or Delete()), never by `delete`
 // from outside: the graph-facing part of destruction needs the object's full dynamic type.
+//
+// Event handlers may free an object while one of its own operations is still running (a handler of
+// the select event deleting the object being selected, say). Operations that call out hold a
+// TKeepAlive; Free() then tears the object down at once (it leaves the graph, dependents are told) but
+// the memory is released only when the outermost such operation returns.
 #pragma once
 
 #include <cstdint>
@@ -180,6 +185,23 @@ public:
     virtual int HitRadius() const;
 
 protected:
+    // Held by operations that call out to handlers; see the header comment.
+    class TKeepAlive
+    {
+    public:
+        explicit TKeepAlive(TGraphObject* o) : fObject(o) { ++o->fBusy; }
+        ~TKeepAlive()
+        {
+            if (--fObject->fBusy == 0 && fObject->fDeletePending)
+                delete fObject;
+        }
+        TKeepAlive(const TKeepAlive&) = delete;
+        TKeepAlive& operator=(const TKeepAlive&) = delete;
+
+    private:
+        TGraphObject* fObject;
+    };
+
     explicit TGraphObject(TGraphControl* owner);
     // Only Free() destroys; by then the graph-facing teardown has run.
     ~TGraphObject() override;
@@ -229,6 +251,8 @@ protected:
 
 private:
     friend class TGraphControl;
+    // A link keeps the link lists of the objects its ends are hooked to.
+    friend class TGraphLink;
 
     void StyleChanged(TGraphicsObject* sender);
     void ListChanged(TGraphObjectList* sender, TGraphObject* graphObject, TGraphObjectListAction action);
@@ -255,6 +279,8 @@ private:
     TGraphChangeFlags PendingChanges;
     int DragDisableCount = 0;
     bool fFreeing = false;
+    int fBusy = 0;
+    bool fDeletePending = false;
     // How many times the object stands in its graph's Objects list (the graph keeps this).
     int fInObjects = 0;
 };
