@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/pictureimpl.h"
 
@@ -211,46 +212,126 @@ void TQtCanvas::StrokeAndFill(const QPainterPath& outline, bool closed, bool fil
 
 namespace {
 
-// The box a curved outline is traced on: the one-pixel outline runs through the box's first and
-// last columns and rows; an inside-frame pen moves it in by half its width.
-QRectF OutlineBox(const QRect& box, bool hasPen, int penWidth, bool insideFrame)
+// The pixels of a rectangle with corners rounded by an ellipse of radii rx, ry (an ellipse when they
+// are half the box): a pixel belongs to it when its centre does. Computed row by row, so the shape
+// never leaves its box and regions built this way subtract into outlines that touch each pixel once.
+QRegion RoundedRegion(const QRect& box, double rx, double ry)
 {
-    if (!hasPen)
-        return QRectF(box);
-    const int in = insideFrame ? penWidth / 2 : 0;
-    return QRectF(box.left() + in, box.top() + in, box.width() - 1 - 2 * in, box.height() - 1 - 2 * in);
+    QRegion region;
+    if (box.isEmpty())
+        return region;
+    rx = std::clamp(rx, 0.0, box.width() / 2.0);
+    ry = std::clamp(ry, 0.0, box.height() / 2.0);
+    const double left = box.left(), right = box.left() + box.width();
+    const double top = box.top(), bottom = box.top() + box.height();
+    constexpr double eps = 1e-9;
+    int bandTop = 0, bandLeft = 0, bandRight = -1, bandRows = 0;
+    auto flush = [&] {
+        if (bandRows > 0 && bandRight >= bandLeft)
+            region += QRect(bandLeft, bandTop, bandRight - bandLeft + 1, bandRows);
+        bandRows = 0;
+    };
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const double cy = y + 0.5;
+        const double ey = std::max({top + ry - cy, cy - (bottom - ry), 0.0});
+        double ex = rx;
+        if (ry > 0) {
+            const double t = 1.0 - (ey / ry) * (ey / ry);
+            ex = t < -eps ? -1.0 : rx * std::sqrt(std::max(t, 0.0));
+        }
+        int x0 = 0, x1 = -1;
+        if (ex >= 0) {
+            x0 = static_cast<int>(std::ceil(left + rx - ex - 0.5 - eps));
+            x1 = static_cast<int>(std::floor(right - rx + ex - 0.5 + eps));
+        }
+        if (bandRows > 0 && x0 == bandLeft && x1 == bandRight) {
+            ++bandRows;
+            continue;
+        }
+        flush();
+        bandTop = y;
+        bandLeft = x0;
+        bandRight = x1;
+        bandRows = 1;
+    }
+    flush();
+    return region;
+}
+
+// The box a dashed curve is traced on: its one-pixel outline runs through the box's first and last
+// columns and rows.
+QRectF OutlineBox(const QRect& box)
+{
+    return QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1);
 }
 
 } // namespace
 
-void TQtCanvas::Ellipse(const TRect& r)
+void TQtCanvas::DrawRounded(const QRect& box, bool ellipse, double rx, double ry)
 {
-    const QRect box = DeviceRect(r);
     if (box.isEmpty())
         return;
     PrepareDevice();
+    if (!ApplyPenMode(Pen().Mode()))
+        return;
+    const QColor penColor = ModeColor(Pen().Color());
+    const QBrush brush = MakeBrush(Brush().Style(), ModeColor(Brush().Color()));
     const bool hasPen = Pen().Style() != TPenStyle::psClear;
-    QPainterPath path;
-    path.addEllipse(
-        OutlineBox(box, hasPen, DevicePenWidth(Pen().Width()), Pen().Style() == TPenStyle::psInsideFrame));
-    StrokeAndFill(path, true, true);
+    const bool hasBrush = Brush().Style() != TBrushStyle::bsClear;
+    // The shape of box; round-rectangle corners shrink or grow with the box (by -inset).
+    auto shape = [&](const QRect& b, double inset) {
+        return ellipse ? RoundedRegion(b, b.width() / 2.0, b.height() / 2.0)
+                       : RoundedRegion(b, std::max(0.0, rx - inset), std::max(0.0, ry - inset));
+    };
+    auto fill = [&](const QRegion& region, const QBrush& with) {
+        for (const QRect& r : region)
+            fPainter.fillRect(r, with);
+    };
+    if (!hasPen) {
+        if (hasBrush)
+            fill(shape(box, 0), brush);
+        return;
+    }
+    const int w = DevicePenWidth(Pen().Width());
+    if (w == 1 && !DashPattern(Pen().Style()).isEmpty()) {
+        if (hasBrush)
+            fill(shape(Deflated(box, 1), 1), brush);
+        QPen pen(penColor, 0);
+        pen.setDashPattern(DashPattern(Pen().Style()));
+        pen.setCapStyle(Qt::FlatCap);
+        fPainter.setPen(pen);
+        fPainter.setBrush(Qt::NoBrush);
+        QPainterPath path;
+        if (ellipse)
+            path.addEllipse(OutlineBox(box));
+        else
+            path.addRoundedRect(OutlineBox(box), rx, ry);
+        fPainter.drawPath(path);
+        return;
+    }
+    QRect outer = box;
+    double grow = 0;
+    if (Pen().Style() != TPenStyle::psInsideFrame) {
+        outer = QRect(QPoint(box.left() - w / 2, box.top() - w / 2), QPoint(box.right() + w / 2, box.bottom() + w / 2));
+        grow = w / 2;
+    }
+    const QRect inner = Deflated(outer, w);
+    const QRegion outerShape = shape(outer, -grow);
+    const QRegion innerShape = inner.isEmpty() ? QRegion() : shape(inner, w - grow);
+    if (hasBrush)
+        fill(innerShape, brush);
+    fill(outerShape.subtracted(innerShape), QBrush(penColor));
+}
+
+void TQtCanvas::Ellipse(const TRect& r)
+{
+    DrawRounded(DeviceRect(r), true, 0, 0);
 }
 
 void TQtCanvas::RoundRect(const TRect& r, int cornerWidth, int cornerHeight)
 {
-    const QRect box = DeviceRect(r);
-    if (box.isEmpty())
-        return;
-    PrepareDevice();
     const TRect corner = LPtoDP(TRect(0, 0, cornerWidth, cornerHeight));
-    const TRect origin = LPtoDP(TRect(0, 0, 0, 0));
-    const double rx = std::abs(corner.Width() - origin.Width()) / 2.0;
-    const double ry = std::abs(corner.Height() - origin.Height()) / 2.0;
-    const bool hasPen = Pen().Style() != TPenStyle::psClear;
-    QPainterPath path;
-    path.addRoundedRect(
-        OutlineBox(box, hasPen, DevicePenWidth(Pen().Width()), Pen().Style() == TPenStyle::psInsideFrame), rx, ry);
-    StrokeAndFill(path, true, true);
+    DrawRounded(DeviceRect(r), false, corner.Width() / 2.0, corner.Height() / 2.0);
 }
 
 void TQtCanvas::Polygon(const TPoint* points, int count)

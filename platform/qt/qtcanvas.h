@@ -68,6 +68,8 @@ private:
     QColor ModeColor(TColor color) const;
     QRect DeviceRect(const TRect& r) const;
     QRegion DeviceBounds() const;
+    // Ellipses and round rectangles: fill and pen as pixel regions, exact within the box.
+    void DrawRounded(const QRect& box, bool ellipse, double rx, double ry);
     void StrokeAndFill(const QPainterPath& outline, bool closed, bool fill);
     const QFont& CurrentFont();
 
