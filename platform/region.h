@@ -25,8 +25,8 @@ public:
     TRegion& operator=(const TRegion& other);
     TRegion& operator=(TRegion&& other) noexcept;
 
-    // The shapes below are normalised first, so an inverted rectangle gives the same region as the
-    // upright one; an empty rectangle gives the empty region.
+    // Rectangles given to the factories are normalised first, so inverted corners give the same region
+    // as upright ones; a rectangle without area gives the empty region.
     static TRegion FromRect(const TRect& r);
     // Polygon through the points (closed implicitly), filled by the given rule.
     static TRegion FromPolygon(const TPoint* points, int count, TPolyFillMode mode);
@@ -34,7 +34,7 @@ public:
     {
         return FromPolygon(points.data(), static_cast<int>(points.size()), mode);
     }
-    // Ellipse inscribed in r (right and bottom edges outside).
+    // Ellipse inscribed in r: the pixels whose centres lie inside it (right and bottom edges outside).
     static TRegion FromEllipse(const TRect& r);
     // Rectangle r with corners rounded by an ellipse of cornerWidth x cornerHeight.
     static TRegion FromRoundRect(const TRect& r, int cornerWidth, int cornerHeight);

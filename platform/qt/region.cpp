@@ -1,4 +1,4 @@
-#include <QPainterPath>
+#include <QList>
 #include <QPolygon>
 #include <QRect>
 #include <QRegion>
@@ -20,6 +20,51 @@ QRect ToQRect(const TRect& r)
 TRect FromQRect(const QRect& q)
 {
     return {q.x(), q.y(), q.x() + q.width(), q.y() + q.height()};
+}
+
+// The pixels of q whose centres lie inside q with its corners rounded by quarter ellipses of radii rx
+// and ry: symmetric and, like the rectangle, without its right and bottom edges. Rows with the same span
+// are gathered into one band, so the rectangles come out in the form QRegion keeps itself.
+QRegion RoundedRegion(const QRect& q, double rx, double ry)
+{
+    if (q.isEmpty())
+        return QRegion();
+    if (rx <= 0 || ry <= 0)
+        return QRegion(q);
+    const double left = q.x(), right = q.x() + q.width();
+    const double top = q.y(), bottom = q.y() + q.height();
+    QList<QRect> bands;
+    int bandLeft = 0, bandRight = -1; // the span of the last band, inclusive
+    for (int y = q.y(); y < q.y() + q.height(); ++y) {
+        const double cy = y + 0.5;
+        double dy = 0; // how far into a corner band the row lies, 0..1
+        if (cy < top + ry)
+            dy = (top + ry - cy) / ry;
+        else if (cy > bottom - ry)
+            dy = (cy - (bottom - ry)) / ry;
+        const double inset = rx - rx * std::sqrt(std::max(0.0, 1 - dy * dy));
+        const int x0 = static_cast<int>(std::ceil(left + inset - 0.5));
+        const int x1 = static_cast<int>(std::floor(right - inset - 0.5));
+        if (x1 < x0)
+            continue;
+        if (!bands.isEmpty() && x0 == bandLeft && x1 == bandRight && bands.last().bottom() == y - 1) {
+            bands.last().setBottom(y);
+            continue;
+        }
+        bands.append(QRect(QPoint(x0, y), QPoint(x1, y)));
+        bandLeft = x0;
+        bandRight = x1;
+    }
+    QRegion rgn;
+    rgn.setRects(bands.constData(), static_cast<int>(bands.size()));
+    return rgn;
+}
+
+// Nearest pixel boundary, halves to even, kept inside the range of pixel coordinates.
+int ToPixel(double v)
+{
+    constexpr double limit = 1 << 30;
+    return static_cast<int>(std::nearbyint(std::clamp(v, -limit, limit)));
 }
 
 } // namespace
@@ -68,18 +113,17 @@ TRegion TRegion::FromPolygon(const TPoint* points, int count, TPolyFillMode mode
 
 TRegion TRegion::FromEllipse(const TRect& r)
 {
-    return FromQRegion(QRegion(ToQRect(r), QRegion::Ellipse));
+    const QRect q = ToQRect(r);
+    return FromQRegion(RoundedRegion(q, q.width() / 2.0, q.height() / 2.0));
 }
 
 TRegion TRegion::FromRoundRect(const TRect& r, int cornerWidth, int cornerHeight)
 {
     const QRect q = ToQRect(r);
-    if (q.isEmpty())
-        return TRegion();
-    // The path clamps the corner radii to half the rectangle, as a round rectangle must.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(q), std::abs(cornerWidth) / 2.0, std::abs(cornerHeight) / 2.0);
-    return FromQRegion(QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill));
+    // A corner ellipse larger than the rectangle is as large as the rectangle.
+    const double rx = std::min(std::abs(cornerWidth), q.width()) / 2.0;
+    const double ry = std::min(std::abs(cornerHeight), q.height()) / 2.0;
+    return FromQRegion(RoundedRegion(q, rx, ry));
 }
 
 TRegion TRegion::FromRects(const std::vector<TRect>& rects)
@@ -107,7 +151,8 @@ bool TRegion::ContainsPoint(TPoint p) const
 
 bool TRegion::IntersectsRect(const TRect& r) const
 {
-    return ToQRegion(*this).intersects(ToQRect(r));
+    const QRect q = ToQRect(r);
+    return !q.isEmpty() && ToQRegion(*this).intersects(q);
 }
 
 TRect TRegion::BoundingBox() const
@@ -161,10 +206,7 @@ std::optional<TRegion> TRegion::Transformed(const TXForm& xf) const
             maxY = std::max(maxY, y);
         }
         // Corners land on the nearest pixel boundary; a rectangle squeezed to nothing drops out.
-        const int left = static_cast<int>(std::nearbyint(minX));
-        const int top = static_cast<int>(std::nearbyint(minY));
-        const int right = static_cast<int>(std::nearbyint(maxX));
-        const int bottom = static_cast<int>(std::nearbyint(maxY));
+        const int left = ToPixel(minX), top = ToPixel(minY), right = ToPixel(maxX), bottom = ToPixel(maxY);
         if (right > left && bottom > top)
             out += QRect(left, top, right - left, bottom - top);
     }
