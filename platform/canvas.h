@@ -163,7 +163,9 @@ public:
 
     // Pictures: stretched into the logical rectangle, or at their own size in logical units with the
     // top-left corner at the logical point. Bitmaps combine with the surface by CopyMode(); a
-    // transparent bitmap leaves its transparent pixels undrawn.
+    // transparent bitmap leaves its transparent pixels undrawn. A metafile replays its recording,
+    // always inside this canvas's clip (on a clipped canvas through a transparent layer, where the
+    // inverting pen modes of the recording have nothing below them to invert).
     virtual void StretchDraw(const TRect& r, const TGraphic& graphic) = 0;
     virtual void Draw(TPoint p, const TGraphic& graphic) = 0;
 

@@ -68,7 +68,8 @@ QRect Deflated(const QRect& r, int by)
 
 } // namespace
 
-TQtCanvas::TQtCanvas(QPainter& painter, QSize deviceSize) : fPainter(painter), fDeviceSize(deviceSize)
+TQtCanvas::TQtCanvas(QPainter& painter, QSize deviceSize)
+    : fPainter(painter), fDeviceSize(deviceSize), fBaseTransform(painter.transform())
 {
     EnsureGuiApplication();
 }
@@ -86,16 +87,12 @@ QRegion TQtCanvas::DeviceBounds() const
     return QRegion(0, 0, fDeviceSize.width(), fDeviceSize.height());
 }
 
-void TQtCanvas::PrepareDevice()
+QTransform TQtCanvas::MappingTransform() const
 {
-    fPainter.resetTransform();
-    if (fClip)
-        fPainter.setClipRegion(*fClip);
-    else
-        fPainter.setClipping(false);
-    fPainter.setRenderHint(QPainter::Antialiasing, false);
-    fPainter.setBackgroundMode(Qt::TransparentMode);
-    fPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const auto& s = fState;
+    const double sx = static_cast<double>(s.ViewportExt.cx ? s.ViewportExt.cx : 1) / (s.WindowExt.cx ? s.WindowExt.cx : 1);
+    const double sy = static_cast<double>(s.ViewportExt.cy ? s.ViewportExt.cy : 1) / (s.WindowExt.cy ? s.WindowExt.cy : 1);
+    return QTransform(sx, 0, 0, sy, s.ViewportOrg.X, s.ViewportOrg.Y) * fBaseTransform;
 }
 
 bool TQtCanvas::ApplyPenMode(TPenMode mode)
@@ -139,7 +136,7 @@ void TQtCanvas::Rectangle(const TRect& r)
     const QRect box = DeviceRect(r);
     if (box.isEmpty())
         return;
-    PrepareDevice();
+    const TPaintScope scope(*this);
     if (!ApplyPenMode(Pen().Mode()))
         return;
     const QColor penColor = ModeColor(Pen().Color());
@@ -271,7 +268,7 @@ void TQtCanvas::DrawRounded(const QRect& box, bool ellipse, double rx, double ry
 {
     if (box.isEmpty())
         return;
-    PrepareDevice();
+    const TPaintScope scope(*this);
     if (!ApplyPenMode(Pen().Mode()))
         return;
     const QColor penColor = ModeColor(Pen().Color());
@@ -338,7 +335,7 @@ void TQtCanvas::Polygon(const TPoint* points, int count)
 {
     if (count < 2 || !points)
         return;
-    PrepareDevice();
+    const TPaintScope scope(*this);
     QPolygon poly;
     poly.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -356,7 +353,7 @@ void TQtCanvas::Polyline(const TPoint* points, int count)
 {
     if (count < 2 || !points)
         return;
-    PrepareDevice();
+    const TPaintScope scope(*this);
     QPainterPath path;
     for (int i = 0; i < count; ++i) {
         const TPoint d = LPtoDP(points[i]);
@@ -373,14 +370,14 @@ void TQtCanvas::FillRect(const TRect& r)
     const QRect box = DeviceRect(r);
     if (box.isEmpty() || Brush().Style() == TBrushStyle::bsClear)
         return;
-    PrepareDevice();
+    const TPaintScope scope(*this);
     fPainter.fillRect(box, MakeBrush(Brush().Style(), QColor(ToQRgb(Brush().Color()))));
 }
 
 void TQtCanvas::SetPixel(TPoint p, TColor color)
 {
     const TPoint d = LPtoDP(p);
-    PrepareDevice();
+    const TPaintScope scope(*this);
     fPainter.fillRect(QRect(d.X, d.Y, 1, 1), QColor(ToQRgb(color)));
 }
 
@@ -437,16 +434,36 @@ void TQtCanvas::StretchDraw(const TRect& r, const TGraphic& graphic)
     const QRect box = DeviceRect(r);
     if (box.isEmpty() || graphic.Empty())
         return;
-    PrepareDevice();
+    const TPaintScope scope(*this);
     if (const auto* mf = dynamic_cast<const TMetafile*>(&graphic)) {
         const auto& impl = mf->impl();
         if (impl.Width <= 0 || impl.Height <= 0)
             return;
-        fPainter.save();
-        fPainter.translate(box.left(), box.top());
-        fPainter.scale(static_cast<double>(box.width()) / impl.Width, static_cast<double>(box.height()) / impl.Height);
-        fPainter.drawPicture(0, 0, impl.Picture);
-        fPainter.restore();
+        const double sx = static_cast<double>(box.width()) / impl.Width;
+        const double sy = static_cast<double>(box.height()) / impl.Height;
+        if (!fClip && !fPainter.hasClipping()) {
+            fPainter.translate(box.left(), box.top());
+            fPainter.scale(sx, sy);
+            fPainter.drawPicture(0, 0, impl.Picture);
+            return;
+        }
+        // A recording sets and clears its own clips, which would replace ours when replayed here.
+        // So it is replayed into a transparent layer over the visible part of the target, and the
+        // layer is drawn through our clip.
+        QRect visible = box.intersected(QRect(QPoint(0, 0), fDeviceSize));
+        if (fClip)
+            visible &= fClip->boundingRect();
+        if (visible.isEmpty())
+            return;
+        QImage layer(visible.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            lp.translate(box.left() - visible.left(), box.top() - visible.top());
+            lp.scale(sx, sy);
+            lp.drawPicture(0, 0, impl.Picture);
+        }
+        fPainter.drawImage(visible.topLeft(), layer);
         return;
     }
     QImage image;

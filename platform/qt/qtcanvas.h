@@ -1,9 +1,13 @@
 // TCanvas over a QPainter. The graph widget and printing wrap their painter in a TQtCanvas; the
 // factories of canvas.h build bitmap, metafile and memory canvases on it.
 //
-// The canvas maps logical coordinates to device pixels itself and draws shapes with an identity
-// painter transform, so that the pixel conventions of canvas.h hold exactly; only text is drawn
-// through a painter transform (the mapping, and the font's orientation).
+// The canvas maps logical coordinates to device pixels itself and draws shapes with the painter's
+// own transform (the one it had when the canvas was made), so that the pixel conventions of
+// canvas.h hold exactly; only text is drawn through the mapping as a painter transform.
+//
+// Every operation runs between save() and restore() of the painter and narrows the painter's clip
+// by the canvas's clip, never replacing it. So the owner's painter state survives, and a recorded
+// metafile replayed on a clipped canvas stays inside that canvas's clip.
 #pragma once
 
 #include <QFont>
@@ -60,8 +64,10 @@ protected:
     void PushDeviceState() override;
     void PopDeviceState() override;
 private:
-    // Puts the device clip into the painter and resets its transform.
-    void PrepareDevice();
+    // Saves the painter state, sets the base transform and the device clip; restores on leaving.
+    class TPaintScope;
+    // The mapping as a painter transform (for text).
+    QTransform MappingTransform() const;
     // Sets the composition for the pen mode; false for pmNop (draw nothing).
     bool ApplyPenMode(TPenMode mode);
     // The colour a pen or brush colour draws with under the pen mode.
@@ -75,11 +81,33 @@ private:
 
     QPainter& fPainter;
     QSize fDeviceSize;
+    QTransform fBaseTransform;
     std::optional<QRegion> fClip;
     std::vector<std::optional<QRegion>> fSavedClips;
     // The QFont built for the last TFont seen.
     std::optional<TFont> fFontKey;
     QFont fQFont;
+};
+
+class TQtCanvas::TPaintScope
+{
+public:
+    explicit TPaintScope(TQtCanvas& canvas) : fPainter(canvas.fPainter)
+    {
+        fPainter.save();
+        fPainter.setTransform(canvas.fBaseTransform);
+        if (canvas.fClip)
+            fPainter.setClipRegion(*canvas.fClip, Qt::IntersectClip);
+        fPainter.setRenderHint(QPainter::Antialiasing, false);
+        fPainter.setBackgroundMode(Qt::TransparentMode);
+        fPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    ~TPaintScope() { fPainter.restore(); }
+    TPaintScope(const TPaintScope&) = delete;
+    TPaintScope& operator=(const TPaintScope&) = delete;
+
+private:
+    QPainter& fPainter;
 };
 
 // The QFont that draws a TFont at its logical pixel size (face names mapped to installed faces).

@@ -306,11 +306,8 @@ int TQtCanvas::DrawText(std::u16string& text, TRect& r, TTextFormats flags)
     else if (flags.Has(tfVerticalCenter))
         y = r.Top + (r.Bottom - r.Top - blockHeight) / 2;
 
-    PrepareDevice();
-    const auto& s = fState;
-    const double sx = static_cast<double>(s.ViewportExt.cx ? s.ViewportExt.cx : 1) / (s.WindowExt.cx ? s.WindowExt.cx : 1);
-    const double sy = static_cast<double>(s.ViewportExt.cy ? s.ViewportExt.cy : 1) / (s.WindowExt.cy ? s.WindowExt.cy : 1);
-    fPainter.setTransform(QTransform(sx, 0, 0, sy, s.ViewportOrg.X, s.ViewportOrg.Y));
+    const TPaintScope scope(*this);
+    fPainter.setTransform(MappingTransform());
     if (!flags.Has(tfNoClip))
         fPainter.setClipRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), Qt::IntersectClip);
     fPainter.setFont(font);
@@ -331,7 +328,6 @@ int TQtCanvas::DrawText(std::u16string& text, TRect& r, TTextFormats flags)
                           ToQString(line.Text));
         y += lineHeight;
     }
-    fPainter.setLayoutDirection(Qt::LeftToRight);
     return blockHeight;
 }
 
@@ -356,15 +352,12 @@ void TQtCanvas::TextOut(TPoint p, std::u16string_view text)
     case TVertTextAlign::vtaBottom: y = -h; break;
     }
 
-    PrepareDevice();
-    const auto& s = fState;
-    const double sx = static_cast<double>(s.ViewportExt.cx ? s.ViewportExt.cx : 1) / (s.WindowExt.cx ? s.WindowExt.cx : 1);
-    const double sy = static_cast<double>(s.ViewportExt.cy ? s.ViewportExt.cy : 1) / (s.WindowExt.cy ? s.WindowExt.cy : 1);
-    QTransform t(sx, 0, 0, sy, s.ViewportOrg.X, s.ViewportOrg.Y);
-    t.translate(p.X, p.Y);
+    const TPaintScope scope(*this);
     // Escapements turn counter-clockwise; Qt's rotation turns clockwise on the screen.
-    t.rotate(-Font().Orientation() / 10.0);
-    fPainter.setTransform(t);
+    QTransform turn;
+    turn.translate(p.X, p.Y);
+    turn.rotate(-Font().Orientation() / 10.0);
+    fPainter.setTransform(turn * MappingTransform());
     const QRect cell(x, y, w, h);
     if (BkMode() == TBkMode::bkOpaque || TextFlags().Has(TTextOutFlag::etoOpaque))
         fPainter.fillRect(cell, QColor(ToQRgb(Brush().Color())));
@@ -373,5 +366,4 @@ void TQtCanvas::TextOut(TPoint p, std::u16string_view text)
     fPainter.setLayoutDirection(TextFlags().Has(TTextOutFlag::etoRtlReading) ? Qt::RightToLeft : Qt::LeftToRight);
     fPainter.setRenderHint(QPainter::TextAntialiasing, !(font.styleStrategy() & QFont::NoAntialias));
     fPainter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, qtext);
-    fPainter.setLayoutDirection(Qt::LeftToRight);
 }

@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/errors.h"
 #include "platform/picture.h"
+#include "platform/region.h"
 
 namespace fs = std::filesystem;
 
@@ -269,6 +270,40 @@ TEST(Metafile, ReplayGivesTheSamePixelsAsDrawingDirectly)
                 differ += replayed.Pixel(x, y) != direct.Pixel(x, y);
         EXPECT_EQ(differ, 0);
     }
+}
+
+TEST(Metafile, ReplayStaysInsideTheClipOfTheCanvasItIsDrawnOn)
+{
+    // The recording clips and unclips itself; none of that may widen the clip it is replayed in.
+    TMetafile mf;
+    {
+        auto rec = CreateMetafileCanvas(mf, 40, 40);
+        rec->Pen().SetStyle(TPenStyle::psClear);
+        rec->Brush().SetColor(clRed);
+        rec->Rectangle(TRect(0, 0, 40, 40));
+        rec->IntersectClipRect(TRect(0, 0, 40, 20));
+        rec->Brush().SetColor(clBlue);
+        rec->FillRect(TRect(0, 0, 40, 40));
+        rec->SelectClipRegion(nullptr);
+        rec->Brush().SetColor(clLime);
+        rec->FillRect(TRect(0, 30, 40, 40));
+    }
+    TBitmap bmp(80, 80);
+    {
+        auto c = CreateBitmapCanvas(bmp);
+        c->SetWindowExt({100, 100});
+        c->SetViewportExt({200, 200}); // replayed twice as large
+        const TRegion clip = TRegion::FromRect(TRect(20, 20, 60, 60));
+        c->SelectClipRegion(&clip);
+        c->StretchDraw(TRect(0, 0, 40, 40), mf);
+    }
+    EXPECT_EQ(bmp.Pixel(19, 30), clWhite);
+    EXPECT_EQ(bmp.Pixel(30, 19), clWhite);
+    EXPECT_EQ(bmp.Pixel(30, 30), clBlue);
+    EXPECT_EQ(bmp.Pixel(59, 50), clRed);
+    EXPECT_EQ(bmp.Pixel(60, 50), clWhite);
+    EXPECT_EQ(bmp.Pixel(30, 70), clWhite); // the lime band lies outside the clip
+    EXPECT_EQ(bmp.Pixel(0, 79), clWhite);
 }
 
 TEST(Picture, HoldsOneGraphicAndReportsChanges)

@@ -1,0 +1,43 @@
+// A TQtCanvas over a painter that belongs to someone else, as the graph widget and printing use it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/qt/qtcanvas.h"
+
+namespace {
+
+TEST(QtCanvas, RespectsTheOwnersPainterAndLeavesItsStateAlone)
+{
+    EnsureGuiApplication();
+    // A widget's backing store has premultiplied alpha; inverting must work on it too.
+    QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(10, 5);
+    painter.setClipRect(QRect(0, 0, 20, 20)); // device (10,5)-(30,25)
+    painter.setPen(QPen(Qt::green, 7));
+    const QImage before = image.copy();
+    {
+        TQtCanvas canvas(painter, QSize(50, 50));
+        canvas.Brush().SetColor(clBlack);
+        canvas.FillRect(TRect(0, 0, 50, 50));
+        canvas.Pen().SetMode(TPenMode::pmNot);
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        canvas.Rectangle(TRect(2, 2, 12, 12));
+        EXPECT_EQ(image.pixel(12, 7) & 0xFFFFFF, 0xFFFFFFu); // black inverted to white
+        canvas.Rectangle(TRect(2, 2, 12, 12));
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
+    EXPECT_EQ(painter.pen().width(), 7);
+    EXPECT_EQ(painter.transform(), QTransform::fromTranslate(10, 5));
+    EXPECT_TRUE(painter.hasClipping());
+    painter.end();
+    EXPECT_EQ(image.pixel(12, 7) & 0xFFFFFF, 0u);
+    EXPECT_EQ(image.pixel(29, 24) & 0xFFFFFF, 0u);
+    EXPECT_EQ(image.pixel(30, 24) & 0xFFFFFF, 0xFFFFFFu); // outside the owner's clip
+    EXPECT_EQ(image.pixel(9, 10) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+} // namespace
