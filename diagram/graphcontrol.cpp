@@ -7,6 +7,7 @@
 
 #include "diagram/finally.h"
 #include "diagram/geometry.h"
+#include "diagram/graphlink.h"
 #include "diagram/graphnode.h"
 #include "platform/canvas.h"
 
@@ -86,6 +87,11 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
         }
         ++graphObject->fInObjects;
         IndexID(graphObject->ID());
+        if (fObjects.Count() > 0 && fObjects.Items(fObjects.Count() - 1) == graphObject)
+            graphObject->fZStamp = ++fNextZStamp;
+        else
+            RenumberZStamps();
+        fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
         FireObjectInsert(graphObject);
         ObjectChanged(graphObject, kInsertFlags);
         break;
@@ -94,6 +100,8 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
             return;
         --graphObject->fInObjects;
         UnindexID(graphObject->ID());
+        if (graphObject->fInObjects <= 0)
+            fSpatialIndex.Remove(graphObject);
         if (graphObject == fDragSource)
             graphObject->EndDrag(false);
         else if (graphObject->Dragging())
@@ -107,9 +115,76 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
             graphObject->Free();
         break;
     case TGraphObjectListAction::glReordered:
+        RenumberZStamps();
         ObjectChanged(graphObject, {TGraphChangeFlag::gcView, TGraphChangeFlag::gcData});
         break;
     }
+}
+
+// --- Finding objects by place ----------------------------------------------------------------------
+
+TRect TGraphControl::IndexRectOf(const TGraphObject* graphObject) const
+{
+    // The selected visual rectangle never reaches further than the marker size; file the object
+    // under that, selected or not, so selecting needs no refiling.
+    const TRect& v = graphObject->VisualRect();
+    const int m = fMarkerSize;
+    return {v.Left - m, v.Top - m, v.Right + m, v.Bottom + m};
+}
+
+void TGraphControl::VisualRectChanged(TGraphObject* graphObject)
+{
+    fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
+}
+
+void TGraphControl::RenumberZStamps()
+{
+    fNextZStamp = 0;
+    for (int i = 0; i < fObjects.Count(); ++i)
+        fObjects.Items(i)->fZStamp = ++fNextZStamp;
+}
+
+void TGraphControl::RebuildSpatialIndex()
+{
+    fSpatialIndex.Clear();
+    for (int i = 0; i < fObjects.Count(); ++i)
+        fSpatialIndex.Update(fObjects.Items(i), IndexRectOf(fObjects.Items(i)));
+}
+
+TGraphObject* TGraphControl::FindObjectAt(int x, int y, TGraphObject* lookAfter)
+{
+    const TPoint pt{x, y};
+    fCandidates.clear();
+    fSpatialIndex.Query(pt, fCandidates);
+    const uint64_t below = lookAfter && lookAfter->fInObjects > 0 ? lookAfter->fZStamp : UINT64_MAX;
+    std::erase_if(fCandidates, [&](TGraphObject* o) { return o->fZStamp >= below || o == fDragSource; });
+    // Walk from the top down, as a walk over the whole list would meet them.
+    std::sort(fCandidates.begin(), fCandidates.end(),
+              [](const TGraphObject* a, const TGraphObject* b) { return a->fZStamp > b->fZStamp; });
+    const std::vector<TGraphObject*> candidates = fCandidates; // hit tests may call out
+    TGraphObject* candidate = nullptr;
+    const bool anySelected = fSelectedObjects.Count() > 0;
+    for (TGraphObject* o : candidates) {
+        const THitCode ht = o->HitTest(pt);
+        if (ht == hitNone)
+            continue;
+        if (!candidate) {
+            candidate = o;
+            if (!anySelected)
+                break;
+        }
+        if (!o->Selected())
+            continue;
+        if (o == candidate)
+            break;
+        // A selected object below the candidate wins when it is a link or was hit on a marker or
+        // point; a selected node hit only on its body or caption is passed over.
+        if (o->IsLink() || (ht & (hitBody | hitCaption)) == 0) {
+            candidate = o;
+            break;
+        }
+    }
+    return candidate;
 }
 
 void TGraphControl::SelectionListChanged(TGraphObjectList*, TGraphObject* graphObject,
@@ -218,6 +293,42 @@ TGraphNode* TGraphControl::InsertNode(const TRect& bounds, TGraphNodeClass nodeC
     } catch (...) {
         return nullptr;
     }
+}
+
+namespace {
+TGraphLink* NewLink(TGraphControl* graph, TGraphLinkClass linkClass, TGraphObject* source, const TPoints& points,
+                    TGraphObject* target)
+{
+    if (!linkClass)
+        linkClass = graph->DefaultLinkClass();
+    if (!linkClass || !linkClass->Construct || !linkClass->IsLink())
+        return nullptr;
+    try {
+        return TGraphLink::CreateNew(linkClass, graph, source, points, target);
+    } catch (...) {
+        return nullptr;
+    }
+}
+} // namespace
+
+TGraphLink* TGraphControl::InsertLink(TGraphObject* source, TGraphObject* target, TGraphLinkClass linkClass)
+{
+    return NewLink(this, linkClass, source, {}, target);
+}
+
+TGraphLink* TGraphControl::InsertLink(TGraphObject* source, const TPoints& points, TGraphLinkClass linkClass)
+{
+    return NewLink(this, linkClass, source, points, nullptr);
+}
+
+TGraphLink* TGraphControl::InsertLink(const TPoints& points, TGraphObject* target, TGraphLinkClass linkClass)
+{
+    return NewLink(this, linkClass, nullptr, points, target);
+}
+
+TGraphLink* TGraphControl::InsertLink(const TPoints& points, TGraphLinkClass linkClass)
+{
+    return NewLink(this, linkClass, nullptr, points, nullptr);
 }
 
 int TGraphControl::ObjectsCount(const TGraphObjectClass* cls) const
@@ -528,6 +639,7 @@ void TGraphControl::SetMarkerSize(int value)
     if (value < 3 || value > 9 || value == fMarkerSize)
         return;
     fMarkerSize = static_cast<uint8_t>(value);
+    RebuildSpatialIndex();
     Invalidate();
 }
 

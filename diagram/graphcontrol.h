@@ -17,6 +17,7 @@
 #include "diagram/graphobjectlist.h"
 #include "diagram/graphtypes.h"
 #include "diagram/persistent.h"
+#include "diagram/spatialindex.h"
 #include "platform/color.h"
 #include "platform/enumident.h"
 #include "platform/graphics.h"
@@ -124,6 +125,12 @@ public:
 
     // A node of the class (or DefaultNodeClass) with the bounds; none when its construction failed.
     TGraphNode* InsertNode(const TRect& bounds, TGraphNodeClass nodeClass = nullptr);
+    // A link of the class (or DefaultLinkClass) hooked to source and/or target, running through the
+    // points; none when it cannot be made (a hook refused, say).
+    TGraphLink* InsertLink(TGraphObject* source, TGraphObject* target, TGraphLinkClass linkClass = nullptr);
+    TGraphLink* InsertLink(TGraphObject* source, const TPoints& points, TGraphLinkClass linkClass = nullptr);
+    TGraphLink* InsertLink(const TPoints& points, TGraphObject* target, TGraphLinkClass linkClass = nullptr);
+    TGraphLink* InsertLink(const TPoints& points, TGraphLinkClass linkClass = nullptr);
 
     TGraphObject* FindObjectByID(uint32_t id) const;
     int ObjectsCount(const TGraphObjectClass* cls = nullptr) const;
@@ -221,7 +228,13 @@ public:
     TRect SelectionBounds();
     TRect DraggingBounds();
 
+    // The object under a graph point, preferring selected ones; with LookAfter, only objects below
+    // it are considered. Candidates come from a spatial index of the visual rectangles.
+    TGraphObject* FindObjectAt(int x, int y, TGraphObject* lookAfter = nullptr);
+
     // --- The graph's side of object changes and drags (called by the objects) ------------------
+    // An object's cached visual rectangle changed.
+    void VisualRectChanged(TGraphObject* graphObject);
     virtual void ObjectChanged(TGraphObject* graphObject, TGraphChangeFlags flags);
     virtual uint32_t AllocateID(TGraphObject* graphObject);
     // Gives an object a new identifier, keeping the identifier index right.
@@ -347,6 +360,13 @@ private:
     TRect SaveInvalidateRect = NoAreaRect;
     bool fBoundsStale[3] = {true, true, true};
     TRect SaveBounds[3];
+
+    TRect IndexRectOf(const TGraphObject* graphObject) const;
+    void RenumberZStamps();
+    void RebuildSpatialIndex();
+    TSpatialIndex fSpatialIndex;
+    uint64_t fNextZStamp = 0;
+    std::vector<TGraphObject*> fCandidates; // scratch for FindObjectAt
 
     // Identifiers in use: identifier -> number of objects of fObjects carrying it.
     std::unordered_map<uint32_t, int> fIDsInUse;

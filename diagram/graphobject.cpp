@@ -57,7 +57,9 @@ void TGraphObject::BeforeDestruction()
 {
     IncludeState(TGraphObjectState::osDestroying);
     if (!HasState(TGraphObjectState::osConverting)) {
-        fOwner->Objects().Remove(this);
+        // The graph's list handler frees objects it already took out; skip the search then.
+        if (fInObjects > 0)
+            fOwner->Objects().Remove(this);
         InformDependents(TReferenceChange::rcRemoved);
     }
     // Clearing the link lists removes their entries from the dependents through the list handlers,
@@ -293,7 +295,7 @@ void TGraphObject::ReportChange(TGraphChangeFlags flags)
         if (r != fVisualRect) {
             flags += TGraphChangeFlag::gcPlacement;
             Invalidate();
-            fVisualRect = r;
+            SetVisualRect(r);
         }
     }
     if (flags.Has(TGraphChangeFlag::gcData) || flags.Has(TGraphChangeFlag::gcPlacement))
@@ -325,6 +327,13 @@ void TGraphObject::EndUpdate()
     }
 }
 
+void TGraphObject::SetVisualRect(const TRect& rect)
+{
+    fVisualRect = rect;
+    if (fInObjects > 0)
+        fOwner->VisualRectChanged(this);
+}
+
 void TGraphObject::Invalidate()
 {
     fOwner->InvalidateRect(SelectedVisualRect());
@@ -335,7 +344,7 @@ void TGraphObject::Prepare()
     if (!HasState(TGraphObjectState::osLoading))
         ResolveReferences();
     PlaceText(true, 0, 0);
-    fVisualRect = ComputeVisualRect();
+    SetVisualRect(ComputeVisualRect());
     InformDependents(TReferenceChange::rcChanged);
 }
 
@@ -387,10 +396,8 @@ void TGraphObject::BoundsShifted(int dX, int dY, int dW, int dH)
     TFinally restore([&] { fVisualRectFlags = saved; });
     if (pureMove) {
         Invalidate();
-        fVisualRect.Left += dX;
-        fVisualRect.Top += dY;
-        fVisualRect.Right += dX;
-        fVisualRect.Bottom += dY;
+        SetVisualRect(TRect(fVisualRect.Left + dX, fVisualRect.Top + dY, fVisualRect.Right + dX,
+                            fVisualRect.Bottom + dY));
         fVisualRectFlags -= TGraphChangeFlags{TGraphChangeFlag::gcData, TGraphChangeFlag::gcPlacement};
     }
     ReportChange({TGraphChangeFlag::gcView, TGraphChangeFlag::gcData, TGraphChangeFlag::gcPlacement});

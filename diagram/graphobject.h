@@ -244,9 +244,11 @@ protected:
     TGraphObjectList& LinkInputList() { return fLinkInputList; }
     TGraphObjectList& LinkOutputList() { return fLinkOutputList; }
 
+    // Stores the cached visual rectangle; the graph files the object under it for hit testing.
+    void SetVisualRect(const TRect& rect);
+
     uint32_t fID = 0;
     std::u16string fTextToShow;
-    TRect fVisualRect;
     TGraphChangeFlags fVisualRectFlags{TGraphChangeFlag::gcPlacement};
 
 private:
@@ -283,6 +285,9 @@ private:
     bool fDeletePending = false;
     // How many times the object stands in its graph's Objects list (the graph keeps this).
     int fInObjects = 0;
+    // Grows with the object's place in Objects; the graph renumbers after a reorder.
+    uint64_t fZStamp = 0;
+    TRect fVisualRect;
 };
 
 // Defines the class descriptor of a concrete graph object class.

@@ -484,3 +484,52 @@ TEST_F(GraphControlTest, DragMovesTheSelectionAndMarksTheGraphModifiedOnceAtTheE
 }
 
 } // namespace
+
+namespace {
+
+class FindObjectAtTest : public ::testing::Test, private TWithEngineClasses
+{
+protected:
+    TGraphControl g;
+};
+
+TEST_F(FindObjectAtTest, PrefersSelectedMarkersButNotSelectedBodiesUnderOthers)
+{
+    auto* lower = g.InsertNode({0, 0, 100, 100});
+    auto* upper = g.InsertNode({50, 50, 150, 150});
+    EXPECT_EQ(g.FindObjectAt(60, 60), upper);
+    EXPECT_EQ(g.FindObjectAt(10, 10), lower);
+    EXPECT_EQ(g.FindObjectAt(60, 60, upper), lower);
+    EXPECT_EQ(g.FindObjectAt(200, 200), nullptr);
+    lower->SetSelected(true);
+    // The body of the selected lower node lies under the unselected upper one: the upper wins.
+    EXPECT_EQ(g.FindObjectAt(70, 70), upper);
+    // Its bottom-right marker wins over the unselected node above it.
+    EXPECT_EQ(g.FindObjectAt(100, 100), lower);
+}
+
+TEST_F(FindObjectAtTest, FollowsMovesReordersAndRemovals)
+{
+    std::vector<TGraphNode*> nodes;
+    for (int i = 0; i < 50; ++i)
+        nodes.push_back(g.InsertNode({i * 40, 0, i * 40 + 30, 30}));
+    auto* n = nodes[10];
+    EXPECT_EQ(g.FindObjectAt(405, 5), n);
+    n->SetBounds(3000, 3000, 30, 30);
+    EXPECT_EQ(g.FindObjectAt(405, 5), nullptr);
+    EXPECT_EQ(g.FindObjectAt(3005, 3005), n);
+    n->SetBounds(3000, 3000, 400, 30); // resized across many cells
+    EXPECT_EQ(g.FindObjectAt(3390, 3005), n);
+    auto* big = g.InsertNode({0, 0, 60000, 60000});
+    EXPECT_EQ(g.FindObjectAt(3005, 3005), big);
+    big->SendToBack();
+    EXPECT_EQ(g.FindObjectAt(3005, 3005), n);
+    EXPECT_EQ(g.FindObjectAt(59000, 59000), big);
+    n->Delete();
+    EXPECT_EQ(g.FindObjectAt(3005, 3005), big);
+    g.SetMarkerSize(9);
+    nodes[0]->SetSelected(true);
+    EXPECT_EQ(g.FindObjectAt(-8, -8), nodes[0]);
+}
+
+} // namespace

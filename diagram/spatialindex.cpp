@@ -1,0 +1,91 @@
+#include "diagram/spatialindex.h"
+
+#include <algorithm>
+
+namespace {
+void EraseOne(std::vector<TGraphObject*>& v, TGraphObject* o)
+{
+    auto it = std::find(v.begin(), v.end(), o);
+    if (it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
+}
+} // namespace
+
+bool TSpatialIndex::Oversized(const TRect& r)
+{
+    const int64_t w = Cell(r.Right) - Cell(r.Left) + 1;
+    const int64_t h = Cell(r.Bottom) - Cell(r.Top) + 1;
+    return w * h > kMaxCells;
+}
+
+void TSpatialIndex::File(TGraphObject* object, const TRect& r)
+{
+    if (r.Right < r.Left || r.Bottom < r.Top)
+        return; // no area: never under a point
+    if (Oversized(r)) {
+        fOversized.push_back(object);
+        return;
+    }
+    for (int64_t cx = Cell(r.Left); cx <= Cell(r.Right); ++cx)
+        for (int64_t cy = Cell(r.Top); cy <= Cell(r.Bottom); ++cy)
+            fCells[Key(cx, cy)].push_back(object);
+}
+
+void TSpatialIndex::Unfile(TGraphObject* object, const TRect& r)
+{
+    if (r.Right < r.Left || r.Bottom < r.Top)
+        return;
+    if (Oversized(r)) {
+        EraseOne(fOversized, object);
+        return;
+    }
+    for (int64_t cx = Cell(r.Left); cx <= Cell(r.Right); ++cx)
+        for (int64_t cy = Cell(r.Top); cy <= Cell(r.Bottom); ++cy) {
+            auto it = fCells.find(Key(cx, cy));
+            if (it == fCells.end())
+                continue;
+            EraseOne(it->second, object);
+            if (it->second.empty())
+                fCells.erase(it);
+        }
+}
+
+void TSpatialIndex::Update(TGraphObject* object, const TRect& rect)
+{
+    auto it = fRects.find(object);
+    if (it != fRects.end()) {
+        if (it->second == rect)
+            return;
+        Unfile(object, it->second);
+        it->second = rect;
+    } else {
+        fRects.emplace(object, rect);
+    }
+    File(object, rect);
+}
+
+void TSpatialIndex::Remove(TGraphObject* object)
+{
+    auto it = fRects.find(object);
+    if (it == fRects.end())
+        return;
+    Unfile(object, it->second);
+    fRects.erase(it);
+}
+
+void TSpatialIndex::Clear()
+{
+    fCells.clear();
+    fRects.clear();
+    fOversized.clear();
+}
+
+void TSpatialIndex::Query(TPoint pt, std::vector<TGraphObject*>& out) const
+{
+    auto it = fCells.find(Key(Cell(pt.X), Cell(pt.Y)));
+    if (it != fCells.end())
+        out.insert(out.end(), it->second.begin(), it->second.end());
+    out.insert(out.end(), fOversized.begin(), fOversized.end());
+}

@@ -1,0 +1,43 @@
+// A grid of buckets over graph coordinates that answers "which objects may lie at this point" without
+// walking the whole graph. Objects are filed under every cell their rectangle touches; an object
+// covering very many cells is kept aside and offered for every point. The answers are candidates
+// only: callers still hit-test each one, so a generous rectangle costs time, never correctness.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/types.h"
+
+class TGraphObject;
+
+class TSpatialIndex
+{
+public:
+    // Files the object under rect, replacing whatever it was filed under before.
+    void Update(TGraphObject* object, const TRect& rect);
+    void Remove(TGraphObject* object);
+    void Clear();
+    // Appends the objects that may contain pt (each once, in no particular order).
+    void Query(TPoint pt, std::vector<TGraphObject*>& out) const;
+    size_t Size() const { return fRects.size(); }
+
+private:
+    static constexpr int kCellShift = 7; // 128 graph units a cell
+    static constexpr int64_t kMaxCells = 64;
+
+    static int64_t Cell(int32_t v) { return static_cast<int64_t>(v) >> kCellShift; }
+    static uint64_t Key(int64_t cx, int64_t cy)
+    {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+    }
+    void File(TGraphObject* object, const TRect& rect);
+    void Unfile(TGraphObject* object, const TRect& rect);
+    static bool Oversized(const TRect& rect);
+
+    std::unordered_map<uint64_t, std::vector<TGraphObject*>> fCells;
+    std::unordered_map<TGraphObject*, TRect> fRects;
+    std::vector<TGraphObject*> fOversized;
+};
