@@ -27,7 +27,10 @@ class EListError : public EGraphError
 {
 public:
     using EGraphError::EGraphError;
-    static EListError IndexOutOfRange(int Index) { return EListError(FormatIndexMessage(SListIndexError, Index)); }
+    static EListError IndexOutOfRange(int Index)
+    {
+        return EListError(FormatIndexMessage(SListIndexError, Index));
+    }
     static EListError EnumNotInitialized() { return EListError(std::string(SListEnumNotInitialized)); }
 };
 

@@ -307,7 +307,8 @@ bool CrossLines(TPoint P1, double Angle1, TPoint P2, double Angle2, TPoint& Cros
 namespace {
 
 // The line against the segments Pts[i]..Pts[i + 1] for i in 0..Last, the index after High being 0.
-void LineCrossingsSides(TPoint LinePt, const TPoint* Pts, int High, int Last, double Angle, TPoints& Crossings)
+void LineCrossingsSides(TPoint LinePt, const TPoint* Pts, int High, int Last, double Angle,
+                        TPoints& Crossings)
 {
     Crossings.clear();
     for (int i = 0; i <= Last; ++i) {
@@ -395,8 +396,8 @@ void LineCrossingsEllipse(TPoint LinePt, const TRect& Bounds, double Angle, TPoi
     add((-g + root) / f);
 }
 
-void LineCrossingsRoundRect(TPoint LinePt, const TRect& Bounds, int CornerWidth, int CornerHeight, double Angle,
-                            TPoints& Crossings)
+void LineCrossingsRoundRect(TPoint LinePt, const TRect& Bounds, int CornerWidth, int CornerHeight,
+                            double Angle, TPoints& Crossings)
 {
     LineCrossingsRect(LinePt, Bounds, Angle, Crossings);
     if (Crossings.empty())

@@ -96,8 +96,8 @@ void LineCrossingsRect(TPoint LinePt, const TRect& Rect, double Angle, TPoints& 
 // vertical line).
 void LineCrossingsEllipse(TPoint LinePt, const TRect& Bounds, double Angle, TPoints& Crossings);
 // Bounds with corners rounded by quarters of a CornerWidth x CornerHeight ellipse.
-void LineCrossingsRoundRect(TPoint LinePt, const TRect& Bounds, int CornerWidth, int CornerHeight, double Angle,
-                            TPoints& Crossings);
+void LineCrossingsRoundRect(TPoint LinePt, const TRect& Bounds, int CornerWidth, int CornerHeight,
+                            double Angle, TPoints& Crossings);
 
 // Breaks Text into lines (joined by CR LF) no wider than MaxWidth where it can, preferring to break
 // after spaces and punctuation. Only spaces at line ends and the input's CR and LF are lost.

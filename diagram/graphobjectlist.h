@@ -29,7 +29,8 @@ using TGraphObjectListEvent =
 
 // An enumeration cursor: Current is the index last answered; Dir is 0 when no enumeration runs,
 // 1 forward, -1 backward.
-struct TListEnumState {
+struct TListEnumState
+{
     int32_t Current = 0;
     int32_t Dir = 0;
 };

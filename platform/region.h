@@ -11,7 +11,8 @@
 enum class TPolyFillMode { pfAlternate, pfWinding };
 
 // A world transform: x' = x*eM11 + y*eM21 + eDx, y' = x*eM12 + y*eM22 + eDy.
-struct TXForm {
+struct TXForm
+{
     float eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
 };
 

@@ -5,7 +5,8 @@
 
 #include "platform/region.h"
 
-struct TRegion::Impl {
+struct TRegion::Impl
+{
     QRegion Rgn;
 };
 

@@ -27,12 +27,13 @@ void PrintTo(const TRect& r, std::ostream* os)
 TEST(Geometry, RoundHalfEven)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
+    struct Case
+    {
         double x;
         int32_t expected;
     } cases[] = {
-        {0.5, 0},   {1.5, 2},       {2.5, 2},      {-0.5, 0},  {-1.5, -2}, {-2.5, -2}, {2.4999999999, 2},
-        {-2.51, -3}, {1e10, INT32_MAX}, {-1e10, INT32_MIN}, {nan, 0},
+        {0.5, 0},          {1.5, 2},    {2.5, 2},          {-0.5, 0},          {-1.5, -2}, {-2.5, -2},
+        {2.4999999999, 2}, {-2.51, -3}, {1e10, INT32_MAX}, {-1e10, INT32_MIN}, {nan, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RoundHalfEven(c.x), c.expected) << c.x;
@@ -67,7 +68,8 @@ TEST(Geometry, MeanPointAndBounds)
 
 TEST(Geometry, ClosestPointIndex)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         TPoints pts;
         TPoint pt;
@@ -99,7 +101,8 @@ TEST(Geometry, RectangleHelpers)
     EXPECT_EQ(RectMidpoint({-3, -3, 0, 0}), (TPoint{-1, -1})) << "halving truncates toward zero";
     EXPECT_EQ(RectMidpoint({0, 0, 3, 5}), (TPoint{1, 2}));
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         TRect r, r2, extended, clipped;
     } cases[] = {
@@ -132,7 +135,8 @@ TEST(Geometry, AnglesAndDistances)
     EXPECT_EQ(WrapAngle(2 * Pi), 0);
     EXPECT_DOUBLE_EQ(WrapAngle(-HalfPi - 4 * Pi), -HalfPi);
 
-    struct Case {
+    struct Case
+    {
         TPoint p1, p2;
         double angle;
     } cases[] = {
@@ -156,7 +160,8 @@ TEST(Geometry, AnglesAndDistances)
 
 TEST(Geometry, PointBackAlong)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         double angle;
         TPoint from;
@@ -212,7 +217,8 @@ TEST(Geometry, RotateAndScalePointRuns)
 
 TEST(Geometry, ClosestPointOnSegment)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         TPoint a, b, p, expected;
     } cases[] = {
@@ -233,7 +239,8 @@ TEST(Geometry, ClosestPointOnSegment)
 
 TEST(Geometry, CrossLines)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         TPoint p1;
         double a1;
@@ -271,7 +278,8 @@ TEST(Geometry, LineCrossingsPolygonsAndRects)
     LineCrossingsPolygon({0, 50}, triangle, 0, c);
     EXPECT_EQ(c, TPoints{}) << "a miss empties the list";
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         TPoint linePt;
         double angle;
@@ -280,7 +288,10 @@ TEST(Geometry, LineCrossingsPolygonsAndRects)
         {"horizontal through the middle", {50, 25}, 0, {{100, 25}, {0, 25}}},
         {"vertical through the middle", {30, 0}, HalfPi, {{30, 0}, {30, 50}}},
         {"diagonal", {50, 25}, Pi / 4, {{25, 0}, {75, 50}}},
-        {"through a corner, listed twice", {0, 0}, std::atan2(1.0, 2.0), {{0, 0}, {100, 50}, {100, 50}, {0, 0}}},
+        {"through a corner, listed twice",
+         {0, 0},
+         std::atan2(1.0, 2.0),
+         {{0, 0}, {100, 50}, {100, 50}, {0, 0}}},
         {"outside", {0, 60}, 0, {}},
     };
     for (const auto& k : cases) {
@@ -291,7 +302,8 @@ TEST(Geometry, LineCrossingsPolygonsAndRects)
 
 TEST(Geometry, LineCrossingsEllipse)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         TRect bounds;
         TPoint linePt;
@@ -320,7 +332,8 @@ TEST(Geometry, LineCrossingsEllipse)
 
 TEST(Geometry, LineCrossingsRoundRect)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         TPoint linePt;
         double angle;
@@ -403,7 +416,8 @@ std::u16string WithoutSpacesAndBreaks(std::u16string_view s)
 
 TEST(Geometry, WrapTextToWidth)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::u16string text;
         int width;
@@ -470,7 +484,8 @@ TEST(Geometry, WrapTextToWidthLosesOnlySpacesAndBreaks)
 
 TEST(Geometry, FitTextToRect)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::u16string text;
         TRect rect;

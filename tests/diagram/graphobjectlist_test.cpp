@@ -16,14 +16,16 @@ TGraphObject* Obj(int i)
     return reinterpret_cast<TGraphObject*>(&gSlots[i]);
 }
 
-struct TEvent {
+struct TEvent
+{
     TGraphObject* Item;
     A Action;
     friend bool operator==(const TEvent&, const TEvent&) = default;
 };
 
 // A list whose notifications are recorded (Events outlives List, which reports its last removals).
-struct TRecordedList {
+struct TRecordedList
+{
     std::vector<TEvent> Events;
     TGraphObjectList List;
 
@@ -69,11 +71,11 @@ TEST(GraphObjectList, AddInsertDeleteNotifyEachChange)
     EXPECT_EQ(r.List.Remove(Obj(3)), 2);
     EXPECT_EQ(r.List.Remove(Obj(3)), -1);
     EXPECT_EQ(r.Events, (std::vector<TEvent>{{Obj(0), A::glAdded},
-                                            {Obj(2), A::glAdded},
-                                            {Obj(1), A::glAdded},
-                                            {Obj(3), A::glAdded},
-                                            {Obj(1), A::glRemoved},
-                                            {Obj(3), A::glRemoved}}));
+                                             {Obj(2), A::glAdded},
+                                             {Obj(1), A::glAdded},
+                                             {Obj(3), A::glAdded},
+                                             {Obj(1), A::glRemoved},
+                                             {Obj(3), A::glRemoved}}));
     EXPECT_EQ(r.List.Capacity(), 16); // deleting never shrinks
 }
 
@@ -106,7 +108,8 @@ TEST(GraphObjectList, DuplicatesAreFoundFromTheEnd)
 
 TEST(GraphObjectList, BadIndexRaisesAndLeavesTheListAlone)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(TGraphObjectList&)> op;
         const char* message;
@@ -137,7 +140,8 @@ TEST(GraphObjectList, BadIndexRaisesAndLeavesTheListAlone)
 TEST(GraphObjectList, CapacityGrowsInFixedSteps)
 {
     // 16 at a time below 64 items, 8 at a time from there on.
-    struct Case {
+    struct Case
+    {
         int items;
         int capacity;
     } cases[] = {{1, 16}, {16, 16}, {17, 32}, {64, 64}, {65, 72}, {72, 72}, {73, 80}};
@@ -212,7 +216,8 @@ TEST(GraphObjectList, AssignCopiesItemsInOrderWithNotifications)
 
 TEST(GraphObjectList, SubclassHearsChangesThroughNotify)
 {
-    struct TCounting : TGraphObjectList {
+    struct TCounting : TGraphObjectList
+    {
         std::vector<TEvent> Seen;
         ~TCounting() override { Clear(); }
         void Notify(TGraphObject* item, A action) override
@@ -227,15 +232,16 @@ TEST(GraphObjectList, SubclassHearsChangesThroughNotify)
     l.Add(Obj(1));
     l.Move(0, 2);
     l.Delete(0);
-    EXPECT_EQ(l.Seen, (std::vector<TEvent>{
-                          {Obj(0), A::glAdded}, {Obj(1), A::glAdded}, {Obj(0), A::glReordered}}));
+    EXPECT_EQ(l.Seen,
+              (std::vector<TEvent>{{Obj(0), A::glAdded}, {Obj(1), A::glAdded}, {Obj(0), A::glReordered}}));
 }
 
 // Walks --------------------------------------------------------------------------------------------
 
 TEST(GraphObjectList, ForwardWalkSurvivesDeletingTheCurrentOrEarlierItems)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int deleteAt; // item id at which the walk deletes
         std::function<void(TGraphObjectList&, int)> onVisit;
@@ -244,8 +250,11 @@ TEST(GraphObjectList, ForwardWalkSurvivesDeletingTheCurrentOrEarlierItems)
     } cases[] = {
         {"delete current", 2, [](TGraphObjectList& l, int) { l.Remove(Obj(2)); }, Objs({0, 1, 2, 3, 4}),
          Objs({0, 1, 3, 4})},
-        {"delete each in turn", -1, [](TGraphObjectList& l, int id) { l.Remove(Obj(id)); },
-         Objs({0, 1, 2, 3, 4}), {}},
+        {"delete each in turn",
+         -1,
+         [](TGraphObjectList& l, int id) { l.Remove(Obj(id)); },
+         Objs({0, 1, 2, 3, 4}),
+         {}},
         {"delete earlier", 3, [](TGraphObjectList& l, int) { l.Delete(0); }, Objs({0, 1, 2, 3, 4}),
          Objs({1, 2, 3, 4})},
         {"delete later", 1, [](TGraphObjectList& l, int) { l.Remove(Obj(3)); }, Objs({0, 1, 2, 4}),
@@ -253,8 +262,8 @@ TEST(GraphObjectList, ForwardWalkSurvivesDeletingTheCurrentOrEarlierItems)
         {"add is reached", 4, [](TGraphObjectList& l, int) { l.Add(Obj(9)); }, Objs({0, 1, 2, 3, 4, 9}),
          Objs({0, 1, 2, 3, 4, 9})},
         // Move adjusts the cursor as a deletion at its source does, so the walk sees 1 again.
-        {"move current to front", 2, [](TGraphObjectList& l, int) { l.Move(2, 0); },
-         Objs({0, 1, 2, 1, 3, 4}), Objs({2, 0, 1, 3, 4})},
+        {"move current to front", 2, [](TGraphObjectList& l, int) { l.Move(2, 0); }, Objs({0, 1, 2, 1, 3, 4}),
+         Objs({2, 0, 1, 3, 4})},
     };
     for (const auto& c : cases) {
         TRecordedList r(5);
@@ -341,7 +350,7 @@ TEST(GraphObjectList, PushAndPopNeedARunningWalk)
     EXPECT_FALSE(r.List.Pop());
 
     r.List.First();
-    r.List.Next();           // at 1
+    r.List.Next(); // at 1
     EXPECT_TRUE(r.List.Push());
     EXPECT_EQ(r.List.Next(), Obj(2));
     EXPECT_TRUE(r.List.Push());

@@ -37,7 +37,8 @@ TXForm ScaleShift(float sx, float sy, float dx, float dy)
 TEST(Region, RectangleKeepsRightAndBottomEdgesOutside)
 {
     const TRegion r = TRegion::FromRect({0, 0, 10, 5});
-    ExpectPixels(r, {{{0, 0}, true}, {{9, 4}, true}, {{10, 4}, false}, {{9, 5}, false}, {{-1, 0}, false}}, "rect");
+    ExpectPixels(r, {{{0, 0}, true}, {{9, 4}, true}, {{10, 4}, false}, {{9, 5}, false}, {{-1, 0}, false}},
+                 "rect");
     EXPECT_EQ(r.BoundingBox(), (TRect{0, 0, 10, 5}));
     EXPECT_EQ(Area(r), 50);
     EXPECT_EQ(TRegion::FromRect({10, 5, 0, 0}), r) << "inverted corners give the same rectangle";
@@ -53,7 +54,8 @@ TEST(Region, PolygonFillModesDifferInsideAStar)
     const TPoints star{{20, 0}, {32, 36}, {1, 14}, {39, 14}, {8, 36}};
     const TRegion alternate = TRegion::FromPolygon(star, TPolyFillMode::pfAlternate);
     const TRegion winding = TRegion::FromPolygon(star, TPolyFillMode::pfWinding);
-    ExpectPixels(alternate, {{{20, 20}, false}, {{20, 25}, false}, {{20, 6}, true}, {{5, 15}, true}}, "alternate");
+    ExpectPixels(alternate, {{{20, 20}, false}, {{20, 25}, false}, {{20, 6}, true}, {{5, 15}, true}},
+                 "alternate");
     ExpectPixels(winding, {{{20, 20}, true}, {{20, 25}, true}, {{20, 6}, true}, {{5, 15}, true}}, "winding");
     EXPECT_EQ(winding.Intersected(alternate), alternate);
     EXPECT_GT(Area(winding), Area(alternate));
@@ -117,7 +119,8 @@ TEST(Region, OffsetAndRectangleTests)
     EXPECT_EQ(r.BoundingBox(), (TRect{5, -3, 15, 7}));
     ExpectPixels(r, {{{5, -3}, true}, {{4, -3}, false}, {{14, 6}, true}, {{15, 6}, false}}, "offset");
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         TRect rect;
         bool intersects;
@@ -149,7 +152,8 @@ TEST(Region, UnionIsSplitIntoDisjointRectangles)
 TEST(Region, TransformedPassesEachRectangleThroughTheTransform)
 {
     const TRegion two = TRegion::FromRects({{0, 0, 10, 5}, {20, 0, 30, 5}});
-    struct Case {
+    struct Case
+    {
         const char* name;
         TXForm xf;
         TRegion expected;
@@ -157,7 +161,8 @@ TEST(Region, TransformedPassesEachRectangleThroughTheTransform)
         {"identity", TXForm{}, two},
         {"scale and shift", ScaleShift(2, 3, 5, -1), TRegion::FromRects({{5, -1, 25, 14}, {45, -1, 65, 14}})},
         {"mirror", ScaleShift(-1, 1, 0, 0), TRegion::FromRects({{-10, 0, 0, 5}, {-30, 0, -20, 5}})},
-        {"halves round to even", ScaleShift(0.5f, 0.5f, 0, 0), TRegion::FromRects({{0, 0, 5, 2}, {10, 0, 15, 2}})},
+        {"halves round to even", ScaleShift(0.5f, 0.5f, 0, 0),
+         TRegion::FromRects({{0, 0, 5, 2}, {10, 0, 15, 2}})},
         {"quarter turn", TXForm{0, 1, -1, 0, 0, 0}, TRegion::FromRects({{-5, 0, 0, 10}, {-5, 20, 0, 30}})},
         {"squeezed flat", ScaleShift(1, 0, 0, 0), TRegion()},
     };
