@@ -130,14 +130,20 @@ void TGraphObjectList::Clear()
     EnumStackPos = 0;
 }
 
-void TGraphObjectList::Assign(const TGraphObjectList& Source)
+void TGraphObjectList::Assign(const TPersistent* Source)
 {
-    if (&Source == this)
+    const auto* list = dynamic_cast<const TGraphObjectList*>(Source);
+    if (!list) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    // Clearing first would lose the items of a list assigned to itself.
+    if (list == this)
         return;
     Clear();
-    SetCapacity(Source.fCount);
-    for (int i = 0; i < Source.fCount; ++i)
-        Add(Source.fItems[i]);
+    SetCapacity(list->fCount);
+    for (int i = 0; i < list->fCount; ++i)
+        Add(list->fItems[i]);
 }
 
 int TGraphObjectList::Replace(TGraphObject* OldItem, TGraphObject* NewItem)

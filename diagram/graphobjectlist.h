@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "diagram/errors.h"
+#include "diagram/persistent.h"
 
 class TGraphObject;
 class TGraphObjectList;
@@ -35,7 +36,7 @@ struct TListEnumState
     int32_t Dir = 0;
 };
 
-class TGraphObjectList
+class TGraphObjectList : public TPersistent
 {
 public:
     TGraphObjectList() = default;
@@ -72,8 +73,11 @@ public:
     void Move(int CurIndex, int NewIndex);
     // Deletes every item, last first, each notified; releases the storage and the saved cursors.
     void Clear();
-    // Clears this list, then adds Source's items in order (each notified).
-    virtual void Assign(const TGraphObjectList& Source);
+    // From another list: clears this one, then adds Source's items in order (each notified). Any
+    // other source follows the base rule.
+    void Assign(const TPersistent* Source) override;
+    void Assign(const TGraphObjectList& Source) { Assign(static_cast<const TPersistent*>(&Source)); }
+    std::string_view ClassName() const override { return "TGraphObjectList"; }
     // Overwrites the last occurrence of OldItem with NewItem, without notification; answers its index
     // or -1.
     int Replace(TGraphObject* OldItem, TGraphObject* NewItem);

@@ -212,6 +212,18 @@ TEST(GraphObjectList, AssignCopiesItemsInOrderWithNotifications)
     EXPECT_EQ(r.Events[2], (TEvent{Obj(0), A::glAdded}));
     EXPECT_EQ(r.Events[21], (TEvent{Obj(19), A::glAdded}));
     EXPECT_TRUE(source.Events.empty());
+
+    r.Events.clear();
+    r.List.Assign(r.List);
+    EXPECT_EQ(r.Items(), source.Items()) << "assigned to itself";
+    EXPECT_TRUE(r.Events.empty());
+
+    struct TOther : TPersistent
+    {
+        std::string_view ClassName() const override { return "TOther"; }
+    } other;
+    EXPECT_THROW(r.List.Assign(&other), EConvertError);
+    EXPECT_EQ(r.List.Count(), 20);
 }
 
 TEST(GraphObjectList, SubclassHearsChangesThroughNotify)
