@@ -1,6 +1,7 @@
 // The engine's own object classes, registered in their documented order: the first node and link
 // classes registered become the defaults of every control created afterwards.
 #include "diagram/graphcontrol.h"
+#include "diagram/graphlink.h"
 #include "diagram/nodeshapes.h"
 
 namespace {
@@ -13,6 +14,7 @@ const TGraphObjectClass* const kEngineNodeClasses[] = {
 
 void TGraphControl::RegisterEngineClasses()
 {
+    Register(&TGraphLink::ClassInfo);
     for (const auto* cls : kEngineNodeClasses)
         Register(cls);
 }
@@ -21,4 +23,5 @@ void TGraphControl::UnregisterEngineClasses()
 {
     for (auto it = std::rbegin(kEngineNodeClasses); it != std::rend(kEngineNodeClasses); ++it)
         Unregister(*it);
+    Unregister(&TGraphLink::ClassInfo);
 }

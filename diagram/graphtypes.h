@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/enumident.h"
 #include "platform/types.h"
 
 class TGraphObject;
@@ -94,3 +95,25 @@ struct TGraphObjectClass {
 };
 using TGraphNodeClass = const TGraphObjectClass*;
 using TGraphLinkClass = const TGraphObjectClass*;
+
+// End marks of a link, drawn at its first (Begin) or last (End) point.
+enum class TLinkBeginEndStyle { lsNone, lsArrow, lsArrowSimple, lsCircle, lsDiamond };
+template <>
+struct TEnumNames<TLinkBeginEndStyle> {
+    static constexpr std::string_view Names[] = {"lsNone", "lsArrow", "lsArrowSimple", "lsCircle", "lsDiamond"};
+};
+
+// Points of a link that the user may not move.
+enum class TGraphLinkOption { gloFixedStartPoint, gloFixedEndPoint, gloFixedBreakPoints };
+using TGraphLinkOptions = TSet<TGraphLinkOption>;
+template <>
+struct TEnumNames<TGraphLinkOption> {
+    static constexpr std::string_view Names[] = {"gloFixedStartPoint", "gloFixedEndPoint", "gloFixedBreakPoints"};
+};
+
+// What NormalizeBreakPoints removes: points on top of their predecessor, points on a straight run.
+enum class TLinkNormalizeOption { lnoDeleteSamePoint, lnoDeleteSameAngle };
+using TLinkNormalizeOptions = TSet<TLinkNormalizeOption>;
+
+// The edit a mouse press on a link does (or would do, while the pointer only hovers).
+enum class TLinkChangeMode { lcmNone, lcmInsertPoint, lcmRemovePoint, lcmMovePoint, lcmMovePolyline };

@@ -76,3 +76,12 @@ inline constexpr TCursor crHourGlass = -11;
 inline constexpr TCursor crNo = -18;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
+
+// The graph's own pointer shapes.
+inline constexpr TCursor crHandFlat = 51;
+inline constexpr TCursor crHandGrab = 52;
+inline constexpr TCursor crHandPnt = 53;
+inline constexpr TCursor crXHair1 = 54;    // inserting a link point
+inline constexpr TCursor crXHair2 = 55;    // moving a link point
+inline constexpr TCursor crXHair3 = 56;    // removing a link point
+inline constexpr TCursor crXHairLink = 57; // a dragged link end that would hook where it is
