@@ -42,7 +42,10 @@ bool IsInstanceOf(const TGraphObject* o, const TGraphObjectClass* cls)
 
 // --- Creation and destruction ----------------------------------------------------------------------
 
-TGraphControl::TGraphControl() : fGraphConstraints(std::make_unique<TGraphConstraints>(this))
+TGraphControl::TGraphControl()
+    : fGraphConstraints(std::make_unique<TGraphConstraints>(this)),
+      fHorzScrollBar(std::make_unique<TGraphScrollBar>(this, TScrollBarKind::sbHorizontal)),
+      fVertScrollBar(std::make_unique<TGraphScrollBar>(this, TScrollBarKind::sbVertical))
 {
     fObjects.SetOnChange([this](TGraphObjectList* s, TGraphObject* o, TGraphObjectListAction a) {
         ObjectsListChanged(s, o, a);
@@ -456,8 +459,8 @@ void TGraphControl::Clear()
         fObjects.Clear();
     }
     SetCommandMode(TGraphCommandMode::cmEdit);
-    fHorzScrollPosition = 0;
-    fVertScrollPosition = 0;
+    fHorzScrollBar->SetPosition(0);
+    fVertScrollBar->SetPosition(0);
 }
 
 // --- Update batching and the change path ----------------------------------------------------------
@@ -584,14 +587,6 @@ void TGraphControl::FontChanged(TGraphicsObject*)
         fObjects.Items(i)->OwnerFontChanged();
 }
 
-void TGraphControl::SetColor(TColor value)
-{
-    if (fColor == value)
-        return;
-    fColor = value;
-    Invalidate();
-}
-
 void TGraphControl::SetLockNodes(bool value)
 {
     if (fLockNodes == value)
@@ -608,41 +603,6 @@ void TGraphControl::SetLockLinks(bool value)
     Invalidate();
 }
 
-void TGraphControl::SetGridSize(int value)
-{
-    if (value < 4 || value > 128 || value == fGridSize)
-        return;
-    fGridSize = static_cast<uint8_t>(value);
-    Invalidate();
-}
-
-void TGraphControl::SetShowHiddenObjects(bool value)
-{
-    if (fShowHiddenObjects == value)
-        return;
-    fShowHiddenObjects = value;
-    MarkAllBoundsStale();
-    RecalcScrollRanges();
-    Invalidate();
-}
-
-void TGraphControl::SetMarkerColor(TColor value)
-{
-    if (fMarkerColor == value)
-        return;
-    fMarkerColor = value;
-    Invalidate();
-}
-
-void TGraphControl::SetMarkerSize(int value)
-{
-    if (value < 3 || value > 9 || value == fMarkerSize)
-        return;
-    fMarkerSize = static_cast<uint8_t>(value);
-    RebuildSpatialIndex();
-    Invalidate();
-}
-
 void TGraphControl::SetCommandMode(TGraphCommandMode value)
 {
     if (fCommandMode == value)
@@ -656,90 +616,6 @@ void TGraphControl::SetCommandMode(TGraphCommandMode value)
     RecalcScrollRanges();
     FireCommandModeChange();
 }
-
-// --- Coordinates and repainting --------------------------------------------------------------------
-
-namespace {
-// x * num / den rounded to the nearest integer, halves away from zero, as the surface's mapping does.
-int32_t MulDivRound(int64_t x, int64_t num, int64_t den)
-{
-    const int64_t p = x * num;
-    const int64_t q = p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den);
-    return static_cast<int32_t>(q);
-}
-} // namespace
-
-TPoint TGraphControl::GraphToClient(int x, int y) const
-{
-    return {MulDivRound(x, fZoom, 100) - fHorzScrollPosition, MulDivRound(y, fZoom, 100) - fVertScrollPosition};
-}
-
-TPoint TGraphControl::ClientToGraph(int x, int y) const
-{
-    return {MulDivRound(int64_t{x} + fHorzScrollPosition, 100, fZoom),
-            MulDivRound(int64_t{y} + fVertScrollPosition, 100, fZoom)};
-}
-
-TPoint TGraphControl::SnapPoint(TPoint pt) const
-{
-    const int g = fGridSize;
-    return {g * ((pt.X + g / 2) / g), g * ((pt.Y + g / 2) / g)};
-}
-
-void TGraphControl::SnapOffset(TPoint pt, int& dX, int& dY) const
-{
-    const TPoint snapped = SnapPoint({pt.X + dX, pt.Y + dY});
-    if (dX != 0)
-        dX = snapped.X - pt.X;
-    if (dY != 0)
-        dY = snapped.Y - pt.Y;
-}
-
-void TGraphControl::InvalidateClientRect(const TRect* rect)
-{
-    if (fHost)
-        fHost->InvalidateClientRect(rect);
-}
-
-void TGraphControl::Invalidate()
-{
-    if (UpdateCount > 0) {
-        // The screen size is not known here; a rectangle larger than any screen does the same.
-        SaveInvalidateRect = TRect(0, 0, 32767, 32767);
-        return;
-    }
-    InvalidateClientRect(nullptr);
-}
-
-void TGraphControl::InvalidateRect(const TRect& rect)
-{
-    const TPoint tl = GraphToClient(rect.Left, rect.Top);
-    const TPoint br = GraphToClient(rect.Right, rect.Bottom);
-    const TRect r(tl.X, tl.Y, br.X + 1, br.Y + 1);
-    if (UpdateCount > 0) {
-        if (SaveInvalidateRect.IsEmpty())
-            SaveInvalidateRect = r;
-        else
-            ExtendRect(SaveInvalidateRect, r);
-        return;
-    }
-    InvalidateClientRect(&r);
-}
-
-TCanvas& TGraphControl::MeasuringCanvas()
-{
-    if (!fMeasuringCanvas)
-        fMeasuringCanvas = CreateMemoryCanvas();
-    return *fMeasuringCanvas;
-}
-
-void TGraphControl::SetPointerOverride(TCursor cursor)
-{
-    if (fHost)
-        fHost->SetPointerOverride(cursor);
-}
-
-void TGraphControl::ScrollInView(TPoint) {}
 
 // --- The graph side of dragging ---------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,14 +18,15 @@
 #include "diagram/graphobjectlist.h"
 #include "diagram/graphtypes.h"
 #include "diagram/persistent.h"
+#include "diagram/scrollbar.h"
 #include "diagram/spatialindex.h"
+#include "platform/canvas.h"
 #include "platform/color.h"
 #include "platform/enumident.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/input.h"
-
-class TCanvas;
+#include "platform/picture.h"
 
 // Placement bounds of a graph: where objects may be put.
 class TGraphConstraints : public TPersistent
@@ -75,6 +77,14 @@ private:
     TRect fBoundsRect{0, 0, 65535, 65535};
     TRect fSourceRect;
 };
+
+// Which place stays in view when the zoom changes.
+enum class TGraphZoomOrigin { zoTopLeft, zoCenter, zoCursor, zoCursorCenter };
+
+// Arranging the selection.
+enum class THAlignOption { haNoChange, haLeft, haCenter, haRight, haSpaceEqually };
+enum class TVAlignOption { vaNoChange, vaTop, vaCenter, vaBottom, vaSpaceEqually };
+enum class TResizeOption { roNoChange, roSmallest, roLargest };
 
 class TGraphControl
 {
@@ -182,46 +192,173 @@ public:
     static void RegisterEngineClasses();
     static void UnregisterEngineClasses();
 
-    // --- View settings (the view part of the control uses and extends these) --------------------
+    // --- View (graphview.cpp) -------------------------------------------------------------------
+    // Background colour; the system window colour by default.
     TColor Color() const { return fColor; }
     void SetColor(TColor value);
     const TFont& Font() const { return fFont; }
     TFont& Font() { return fFont; }
     void SetFont(const TFont& value) { fFont.Assign(value); }
-    uint16_t Zoom() const { return fZoom; }
-    uint8_t GridSize() const { return fGridSize; }
-    void SetGridSize(int value);
-    bool SnapToGrid() const { return fSnapToGrid; }
-    void SetSnapToGrid(bool value) { fSnapToGrid = value; }
-    bool ShowHiddenObjects() const { return fShowHiddenObjects; }
-    void SetShowHiddenObjects(bool value);
-    TColor MarkerColor() const { return fMarkerColor; }
-    void SetMarkerColor(TColor value);
-    uint8_t MarkerSize() const { return fMarkerSize; }
-    void SetMarkerSize(int value);
     TCursor Cursor() const { return fCursor; }
     void SetCursor(TCursor value) { fCursor = value; }
     bool ReadsRightToLeft() const { return fRightToLeft; }
     void SetRightToLeft(bool value) { fRightToLeft = value; }
     TGraphCommandMode CommandMode() const { return fCommandMode; }
     void SetCommandMode(TGraphCommandMode value);
-    int HorzScrollPosition() const { return fHorzScrollPosition; }
-    int VertScrollPosition() const { return fVertScrollPosition; }
+
+    // Zoom in percent, 5..36863; other values are clamped.
+    static constexpr int MinZoom = 5;
+    static constexpr int MaxZoom = 36863;
+    uint16_t Zoom() const { return fZoom; }
+    void SetZoom(int value);
+    // Zooms keeping a place in view: the visible area's top-left or centre, the graph point under
+    // the pointer, or that point moved to the centre. False when the zoom stays as it was.
+    bool ChangeZoom(int newZoom, TGraphZoomOrigin origin);
+    bool ChangeZoomBy(int delta, TGraphZoomOrigin origin);
+    // Fits the rectangle into the client area (a bar's thickness of margin where a bar is shown) and
+    // centres it; false when the zoom had to be clamped or the rectangle has no width or height.
+    bool ZoomRect(const TRect& rect);
+    bool ZoomObject(const TGraphObject* graphObject);
+    bool ZoomSelection();
+    bool ZoomGraph();
+
+    uint8_t GridSize() const { return fGridSize; }
+    // 4..128; other values are ignored.
+    void SetGridSize(int value);
+    TColor GridColor() const { return fGridColor; }
+    void SetGridColor(TColor value);
+    bool ShowGrid() const { return fShowGrid; }
+    void SetShowGrid(bool value);
+    bool SnapToGrid() const { return fSnapToGrid; }
+    void SetSnapToGrid(bool value) { fSnapToGrid = value; }
+    bool ShowHiddenObjects() const { return fShowHiddenObjects; }
+    void SetShowHiddenObjects(bool value);
+    bool HideSelection() const { return fHideSelection; }
+    void SetHideSelection(bool value);
+    TColor MarkerColor() const { return fMarkerColor; }
+    void SetMarkerColor(TColor value);
+    uint8_t MarkerSize() const { return fMarkerSize; }
+    // 3..9; other values are ignored.
+    void SetMarkerSize(int value);
+    TGraphDrawOrder DrawOrder() const { return fDrawOrder; }
+    void SetDrawOrder(TGraphDrawOrder value);
+    bool Transparent() const { return fTransparent; }
+    void SetTransparent(bool value);
+
+    // The marked area (rubber band) in graph coordinates; valid when Right >= Left and
+    // Bottom >= Top. Setting NoAreaRect ends it.
+    bool ValidMarkedArea() const { return fValidMarkedArea; }
+    const TRect& MarkedArea() const { return fMarkedArea; }
+    void SetMarkedArea(const TRect& rect);
 
     // Grid snapping (does not look at SnapToGrid: callers decide whether to snap).
     TPoint SnapPoint(TPoint pt) const;
     void SnapOffset(TPoint pt, int& dX, int& dY) const;
 
-    // Graph coordinates to client pixels and back, with the zoom and scroll positions.
+    // Graph coordinates to client pixels and back, with the zoom and scroll positions, rounded as
+    // the drawing surface rounds its mapping; and the same against screen pixels.
     TPoint GraphToClient(int x, int y) const;
     TPoint ClientToGraph(int x, int y) const;
+    TPoint ScreenToGraph(int x, int y) const;
+    TPoint GraphToScreen(int x, int y) const;
+    // The pointer in graph coordinates; setting it moves the pointer.
+    TPoint CursorPos() const;
+    void SetCursorPos(TPoint pt);
+    // The client area in graph coordinates.
+    TRect VisibleBounds() const;
+
     // Repaints a graph rectangle (inside an update: remembered until EndUpdate), or everything.
     void InvalidateRect(const TRect& rect);
     void Invalidate();
+    // The objects only (no background, grid or markers), in the draw order, on any canvas.
+    void Draw(TCanvas& canvas);
+    // Paints the client rectangle rect into a canvas whose device pixel (0, 0) shows the client
+    // pixel rect.TopLeft(): background (or what lies beneath when Transparent), grid, objects,
+    // selection markers and the marked area.
+    void PaintWindow(TCanvas& buffer, const TRect& rect);
+    // Renders the whole client area into a canvas with the view mapping and no offset, as a window
+    // asked to print itself: the background when eraseBackground, then the content.
+    void PrintClient(TCanvas& canvas, bool eraseBackground, bool client);
     // A memory canvas for measuring captions, made on first use and kept.
     TCanvas& MeasuringCanvas();
     // Sets the application-wide pointer shape through the host.
     void SetPointerOverride(TCursor cursor);
+
+    // --- Arrange and output (graphoutput.cpp) ---------------------------------------------------
+    // Aligns the selection to the object selected first, or spaces it equally; true when anything
+    // moved. Fewer than two selected objects (three for spacing) leave that axis alone.
+    bool AlignSelection(THAlignOption horz, TVAlignOption vert);
+    // Gives the selection the smallest or largest width and height among it; true when anything
+    // changed.
+    bool ResizeSelection(TResizeOption horz, TResizeOption vert);
+    // Draws the whole graph fitted into rect of the canvas, keeping its aspect and centred on the
+    // axis it does not fill. An empty graph draws nothing.
+    void Print(TCanvas& canvas, const TRect& rect);
+    // The showing objects of the list as a recorded picture (no background, grid or markers), the
+    // top-left of their bounds at (0, 0), one graph unit one pixel. The caller owns the result.
+    virtual std::unique_ptr<TMetafile> GetAsMetafile(const TGraphObjectList& objectList);
+    // The same as a white 24-bit bitmap of the bounds' width + 1 by height + 1.
+    virtual std::unique_ptr<TBitmap> GetAsBitmap(const TGraphObjectList& objectList);
+    // All objects written as a 24-bit BMP, or a baseline JPEG at the given quality; the file is
+    // written whole or not at all. Failures raise EPlatformError.
+    void SaveAsBitmap(const std::filesystem::path& filename);
+    static constexpr int DefaultJpegQuality = 90;
+    void SaveAsJpeg(const std::filesystem::path& filename, int quality = DefaultJpegQuality);
+    // All objects into the graphic: a recording for a metafile, else a bitmap.
+    void CopyToGraphic(TGraphic& graphic);
+
+    // --- Scroll bars (scrollbar.cpp) ----------------------------------------------------------
+    TGraphScrollBar& HorzScrollBar() { return *fHorzScrollBar; }
+    const TGraphScrollBar& HorzScrollBar() const { return *fHorzScrollBar; }
+    void SetHorzScrollBar(const TGraphScrollBar& value);
+    TGraphScrollBar& VertScrollBar() { return *fVertScrollBar; }
+    const TGraphScrollBar& VertScrollBar() const { return *fVertScrollBar; }
+    void SetVertScrollBar(const TGraphScrollBar& value);
+    // Scroll ranges follow the constraint bounds instead of the content.
+    bool FixedScrollBars() const { return fFixedScrollBars; }
+    void SetFixedScrollBars(bool value);
+    // Recomputes both scroll ranges from the content (or the constraints).
+    virtual void RecalcScrollRanges();
+    // Lays the two bars out together and sends them to the window.
+    virtual void RefreshScrollBars();
+    // Shifts the window content by client pixels and repaints; bars' positions are not touched (set
+    // a bar's Position to scroll).
+    void ScrollBy(int deltaX, int deltaY);
+    // Scrolls the least that brings the object's selected area, the rectangle or the point into view.
+    void ScrollInView(const TGraphObject* graphObject);
+    void ScrollInView(const TRect& rect);
+    void ScrollInView(TPoint pt);
+    // Scrolls the object's area, the rectangle's centre or the point to the centre of the view.
+    void ScrollCenter(const TGraphObject* graphObject);
+    void ScrollCenter(const TRect& rect);
+    void ScrollCenter(TPoint pt);
+
+    // --- Window events (the host calls these) ---------------------------------------------------
+    // The client area changed size.
+    void ClientResized();
+    // A scroll bar of the window asks to scroll; thumbPos is the 16-bit thumb position.
+    void ScrollRequest(TScrollBarKind kind, TScrollCode code, int thumbPos);
+    // The control switched between left-to-right and right-to-left layout.
+    void BiDiModeChanged();
+    // The window gained or lost the keyboard focus.
+    virtual void FocusChanged(bool focused);
+
+    // --- Input entry points (the host translates its events into these; client coordinates) -----
+    // Until the interaction part exists they route to the object under the pointer: a press to its
+    // HandleMouseDown, moves and the release to the drag source or the object under the pointer, and
+    // keys to the selected objects (Tab selects the next object).
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void DoubleClick();
+    virtual void MouseLeave();
+    // True when the key was used; the host then keeps it from its own focus handling.
+    virtual bool KeyDown(uint16_t& key, TShiftState shift);
+    virtual void KeyUp(uint16_t& key, TShiftState shift);
+    // True when the request was handled (no further menu should show).
+    virtual bool ContextPopup(TPoint mousePos);
+    // The tool tip at a client point: true with its text and the client area it stays valid for.
+    virtual bool InfoTip(TPoint clientPt, std::u16string& text, TRect& hotArea);
 
     // Cached bounds of the showing objects of a list (see BoundsOfObjects).
     TRect GraphBounds();
@@ -244,9 +381,6 @@ public:
     virtual void DragSelectionBy(int dX, int dY);
     virtual void StopDragging(bool accept);
     virtual void ChangeObjectAtCursor(TGraphObject* graphObject);
-    // Recomputes the scroll ranges; the scroll-bar part fills this in.
-    virtual void RecalcScrollRanges() {}
-    void ScrollInView(TPoint pt);
 
     bool Destroying() const { return fDestroying; }
     bool QueryEventsSuspended() const { return SuspendQueryEvents > 0; }
@@ -319,6 +453,18 @@ protected:
                              TGraphObjectListAction action);
     void FontChanged(TGraphicsObject* sender);
 
+    // Painting, in the order of the view's virtual operations. Paint runs the grid, the objects and
+    // the edit states on a canvas already mapped by ApplyViewMapping.
+    void Paint(TCanvas& canvas);
+    // One-pixel dots at the grid intersections of the clip box inside the constraint bounds.
+    virtual void PaintGrid(TCanvas& canvas);
+    // The before-draw event, the objects of the list in the draw order, the after-draw event.
+    virtual void PaintObjects(TCanvas& canvas, const TGraphObjectList& objectList);
+    // Selection markers (unless hidden for lack of focus) and the marked area.
+    virtual void PaintEditStates(TCanvas& canvas);
+    // Zoom as the mapping, the scroll positions (and origin, when given) as the viewport offset.
+    virtual void ApplyViewMapping(TCanvas& canvas, const TPoint* origin) const;
+
 private:
     friend class TGraphObject;
 
@@ -371,16 +517,38 @@ private:
     // Identifiers in use: identifier -> number of objects of fObjects carrying it.
     std::unordered_map<uint32_t, int> fIDsInUse;
 
+    // --- View and scroll-bar fields -----------------------------------------------------------
     TColor fColor = clWindow;
     TFont fFont;
-    uint16_t fZoom = 100;
-    uint8_t fGridSize = 8;
-    bool fSnapToGrid = true;
-    bool fShowHiddenObjects = false;
-    TColor fMarkerColor = clBlack;
-    uint8_t fMarkerSize = 3;
     TCursor fCursor = crDefault;
     bool fRightToLeft = false;
-    int fHorzScrollPosition = 0;
-    int fVertScrollPosition = 0;
+    uint8_t fGridSize = 8;
+    TColor fGridColor = clGray;
+    bool fShowGrid = true;
+    bool fSnapToGrid = true;
+    bool fShowHiddenObjects = false;
+    bool fHideSelection = false;
+    TColor fMarkerColor = clBlack;
+    uint8_t fMarkerSize = 3;
+    uint16_t fZoom = 100;
+    TGraphDrawOrder fDrawOrder = TGraphDrawOrder::doDefault;
+    bool fFixedScrollBars = false;
+    bool fValidMarkedArea = false;
+    TRect fMarkedArea = NoAreaRect;
+    bool fTransparent = false;
+    TCanvasRecall fCanvasRecall{nullptr};
+    bool UpdatingScrollBars = false;
+    std::unique_ptr<TGraphScrollBar> fHorzScrollBar;
+    std::unique_ptr<TGraphScrollBar> fVertScrollBar;
+    // A canvas whose mapping converts between graph and client coordinates.
+    mutable std::unique_ptr<TCanvas> fMappingCanvas;
+
+    void GraphToClientPoints(TPoint* points, int count) const;
+    void ClientToGraphPoints(TPoint* points, int count) const;
+    void RenderList(TCanvas& canvas, const TGraphObjectList& list);
 };
+
+// Paints what lies beneath the control into a surface that shows the control's client area from
+// (dX, dY) on: the parent's background and painting, then the windowless siblings before the control
+// that overlap it. Nothing without a window.
+void PaintParentBackground(TGraphControl& control, TCanvas& surface, int dX, int dY);

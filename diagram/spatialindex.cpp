@@ -89,3 +89,21 @@ void TSpatialIndex::Query(TPoint pt, std::vector<TGraphObject*>& out) const
         out.insert(out.end(), it->second.begin(), it->second.end());
     out.insert(out.end(), fOversized.begin(), fOversized.end());
 }
+
+bool TSpatialIndex::Query(const TRect& rect, std::vector<TGraphObject*>& out, int64_t maxCells) const
+{
+    if (rect.Right < rect.Left || rect.Bottom < rect.Top)
+        return true;
+    const int64_t x0 = Cell(rect.Left), x1 = Cell(rect.Right);
+    const int64_t y0 = Cell(rect.Top), y1 = Cell(rect.Bottom);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > maxCells)
+        return false;
+    for (int64_t cx = x0; cx <= x1; ++cx)
+        for (int64_t cy = y0; cy <= y1; ++cy) {
+            auto it = fCells.find(Key(cx, cy));
+            if (it != fCells.end())
+                out.insert(out.end(), it->second.begin(), it->second.end());
+        }
+    out.insert(out.end(), fOversized.begin(), fOversized.end());
+    return true;
+}

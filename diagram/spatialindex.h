@@ -22,6 +22,9 @@ public:
     void Clear();
     // Appends the objects that may contain pt (each once, in no particular order).
     void Query(TPoint pt, std::vector<TGraphObject*>& out) const;
+    // Appends the objects that may touch rect (an object may come more than once). False, with
+    // nothing appended, when rect spans more than maxCells cells: walking everything is cheaper then.
+    bool Query(const TRect& rect, std::vector<TGraphObject*>& out, int64_t maxCells) const;
     size_t Size() const { return fRects.size(); }
 
 private:

@@ -111,6 +111,12 @@ bool TCanvas::RestoreDC(int level)
     return true;
 }
 
+void TCanvas::SetPixels(const TPoint* points, int count, TColor color)
+{
+    for (int i = 0; i < count; ++i)
+        SetPixel(points[i], color);
+}
+
 int TCanvas::DrawText(std::u16string_view text, TRect& r, TTextFormats flags)
 {
     std::u16string copy(text);

@@ -139,6 +139,8 @@ public:
     virtual void FillRect(const TRect& r) = 0;
     // One device pixel at the mapped point, whatever the pen mode.
     virtual void SetPixel(TPoint p, TColor color) = 0;
+    // SetPixel for many points at once (a grid of dots, say).
+    virtual void SetPixels(const TPoint* points, int count, TColor color);
     void Polygon(const TPoints& points) { Polygon(points.data(), static_cast<int>(points.size())); }
     void Polyline(const TPoints& points) { Polyline(points.data(), static_cast<int>(points.size())); }
 

@@ -381,6 +381,23 @@ void TQtCanvas::SetPixel(TPoint p, TColor color)
     fPainter.fillRect(QRect(d.X, d.Y, 1, 1), QColor(ToQRgb(color)));
 }
 
+void TQtCanvas::SetPixels(const TPoint* points, int count, TColor color)
+{
+    if (count <= 0)
+        return;
+    QList<QPoint> device;
+    device.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const TPoint d = LPtoDP(points[i]);
+        device.append(QPoint(d.X, d.Y));
+    }
+    const TPaintScope scope(*this);
+    QPen pen(QColor(ToQRgb(color)), 1);
+    pen.setCosmetic(true);
+    fPainter.setPen(pen);
+    fPainter.drawPoints(device.constData(), static_cast<int>(device.size()));
+}
+
 TRect TQtCanvas::ClipBox() const
 {
     QRect box = fClip ? fClip->boundingRect() : QRect(QPoint(0, 0), fDeviceSize);

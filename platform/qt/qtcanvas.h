@@ -41,6 +41,7 @@ public:
     void Polyline(const TPoint* points, int count) override;
     void FillRect(const TRect& r) override;
     void SetPixel(TPoint p, TColor color) override;
+    void SetPixels(const TPoint* points, int count, TColor color) override;
     using TCanvas::DrawText;
     using TCanvas::Polygon;
     using TCanvas::Polyline;
