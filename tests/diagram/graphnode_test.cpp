@@ -280,6 +280,14 @@ TEST_F(NodePixelsTest, EachShapeDrawsItsOutlineWhereItsVerticesAre)
         {&TEllipticNode::ClassInfo, {{{10, 35}, true}, {{60, 10}, true}, {{12, 12}, false}, {{60, 35}, false}}},
         {&TTriangularNode::ClassInfo, {{{60, 10}, true}, {{60, 60}, true}, {{15, 15}, false}}},
         {&TRhomboidalNode::ClassInfo, {{{60, 10}, true}, {{110, 35}, true}, {{10, 35}, true}, {{15, 15}, false}}},
+        // Box (10, 10, 110, 60): q = 25, so the bottom corners stand at x = 35 and 85.
+        {&TPentagonalNode::ClassInfo,
+         {{{60, 10}, true}, {{110, 35}, true}, {{60, 60}, true}, {{15, 58}, false}, {{60, 35}, false}}},
+        {&THexagonalNode::ClassInfo,
+         {{{60, 10}, true}, {{110, 35}, true}, {{12, 12}, false}, {{108, 58}, false}, {{60, 35}, false}}},
+        // Corners rounded by a 25 x 25 ellipse: the box corner stays white, the sides are inked.
+        {&TRoundRectangularNode::ClassInfo,
+         {{{10, 35}, true}, {{60, 10}, true}, {{11, 11}, false}, {{60, 35}, false}}},
     };
     for (const auto& c : cases) {
         auto* n = g.InsertNode({10, 10, 110, 60}, c.cls);
