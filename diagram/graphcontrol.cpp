@@ -3,6 +3,7 @@
 #include "diagram/graphcontrol.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "diagram/finally.h"
@@ -643,6 +644,9 @@ bool TGraphControl::StartDragging(TGraphObject* graphObject, TPoint pt, THitCode
         if (o->ID() != graphObject->ID() && o->JoinDrag(ht))
             fDraggingObjects.Add(o);
     }
+    // What a cancelled drag puts back.
+    fUndoStorage.Clear();
+    SaveObjectStates(fUndoStorage, fDraggingObjects);
     FireObjectBeginDrag(graphObject, ht);
     return true;
 }
@@ -675,6 +679,20 @@ void TGraphControl::StopDragging(bool accept)
 {
     if (!fDragSource)
         return;
+    // The states go back while the drag still runs, so that their changes count as the drag's and
+    // are dropped with it; a failure passes on once the drag has ended.
+    std::exception_ptr restoreError;
+    if (!accept && fUndoStorage.Size() > 0) {
+        fUndoStorage.SetPosition(0);
+        try {
+            RestoreObjectStates(fUndoStorage);
+        } catch (...) {
+            restoreError = std::current_exception();
+        }
+    }
+    fUndoStorage.Clear();
+    if (!fDragSource)
+        return; // a handler ended the drag while the states came back
     TGraphObject* source = fDragSource;
     fDragSource = nullptr;
     for (int i = fDraggingObjects.Count() - 1; i >= 1; --i)
@@ -697,6 +715,8 @@ void TGraphControl::StopDragging(bool accept)
         fModified = true;
         FireGraphChange();
     }
+    if (restoreError)
+        std::rethrow_exception(restoreError);
 }
 
 void TGraphControl::ChangeObjectAtCursor(TGraphObject* graphObject)

@@ -20,6 +20,7 @@
 #include "diagram/persistent.h"
 #include "diagram/scrollbar.h"
 #include "diagram/spatialindex.h"
+#include "diagram/stream/stream.h"
 #include "platform/canvas.h"
 #include "platform/color.h"
 #include "platform/enumident.h"
@@ -360,6 +361,45 @@ public:
     // The tool tip at a client point: true with its text and the client area it stays valid for.
     virtual bool InfoTip(TPoint clientPt, std::u16string& text, TRect& hotArea);
 
+    // --- Documents and object lists (graphcontrol_storage.cpp) ----------------------------------
+    // The application's custom data of an object: OnObjectWrite fills an empty stream when a record
+    // is written, OnObjectRead gets a stream holding exactly the stored bytes, at its start.
+    using TGraphStreamEvent = std::function<void(TGraphControl* Graph, TGraphObject* GraphObject, TStream& Stream)>;
+    TGraphStreamEvent OnObjectRead;
+    TGraphStreamEvent OnObjectWrite;
+    virtual void FireObjectRead(TGraphObject* graphObject, TStream& stream);
+    virtual void FireObjectWrite(TGraphObject* graphObject, TStream& stream);
+
+    // A document: the signature, then the object list. Saving clears Modified.
+    void SaveToStream(TStream& stream);
+    // Replaces the graph by a document. A stream without the signature raises EGraphStreamError
+    // ("Invalid stream content") before anything changes; a failure later leaves the objects read
+    // before it (see ReadObjectList).
+    void LoadFromStream(TStream& stream);
+    // Written whole through a temporary file in the same folder that replaces the file only once
+    // complete: a failure leaves the previous file as it was and raises EPlatformError naming it.
+    void SaveToFile(const std::filesystem::path& filename);
+    void LoadFromFile(const std::filesystem::path& filename);
+    // Adds a document's objects, moved by the offset confined to the graph's bounds; the merged
+    // objects are not selected.
+    void MergeFromStream(TStream& stream, int offsetX, int offsetY);
+    void MergeFromFile(const std::filesystem::path& filename, int offsetX, int offsetY);
+    // An object list: Int32 count and the object entries (class name and record).
+    virtual void WriteObjectList(TStream& stream, const TGraphObjectList& objectList);
+    // Reads an object list into the graph, renumbers the newcomers whose identifiers are taken
+    // (keeping the references between them) and lets them resolve their references. After a
+    // failure the objects read completely stay, unrenumbered and still loading.
+    virtual void ReadObjectList(TStream& stream);
+    void WriteObject(TStream& stream, TGraphObject* graphObject);
+    // Raises EClassNotFound ("Class %s not found") for a class that is not registered.
+    TGraphObject* ReadObject(TStream& stream);
+    // A snapshot of the objects' states (identifier and record each), and reading it back into the
+    // objects that carry those identifiers; entries whose object is gone are passed over.
+    virtual void SaveObjectStates(TStream& stream, const TGraphObjectList& objectList);
+    virtual void RestoreObjectStates(TStream& stream);
+    // Holds the states of the objects being dragged while a drag runs; empty otherwise.
+    TMemoryStream& UndoStorage() { return fUndoStorage; }
+
     // Cached bounds of the showing objects of a list (see BoundsOfObjects).
     TRect GraphBounds();
     TRect SelectionBounds();
@@ -513,6 +553,15 @@ private:
     TSpatialIndex fSpatialIndex;
     uint64_t fNextZStamp = 0;
     std::vector<TGraphObject*> fCandidates; // scratch for FindObjectAt
+
+    // --- Storage (graphcontrol_storage.cpp) ------------------------------------------------------
+    // Puts newObject where oldObject stands in the object, selection and dragging lists and in the
+    // indexes, without list notifications (class conversion).
+    void ReplaceInPlace(TGraphObject* oldObject, TGraphObject* newObject);
+    // Gives the objects from index first on identifiers unique in the graph, keeping the references
+    // between them.
+    void RenumberNewObjects(int first);
+    TMemoryStream fUndoStorage;
 
     // Identifiers in use: identifier -> number of objects of fObjects carrying it.
     std::unordered_map<uint32_t, int> fIDsInUse;

@@ -29,6 +29,7 @@
 #include "platform/input.h"
 
 class TCanvas;
+class TStream;
 
 class TGraphObject : public TPersistent
 {
@@ -183,6 +184,26 @@ public:
 
     // Half-size of the squares within which markers and points are hit.
     virtual int HitRadius() const;
+
+    // --- Storage: records, loading and class conversion (diagram/graphobject_stream.cpp) ----------
+    // Writes the object's record (identifier and stored properties) at the stream's position.
+    virtual void SaveToStream(TStream& stream);
+    // Reads one record into the object inside an update batch, then takes its identifier; unless the
+    // object is being constructed it is prepared again. On failure the properties read so far stay.
+    virtual void LoadFromStream(TStream& stream);
+    // Whether the class stores the property (a path below G such as "Pen.Width") whatever its
+    // value. The base answers false: properties equal to their declared default are left out.
+    virtual bool StoresAlways(std::string_view propertyPath) const;
+    // A finished object of the class, read from the stream: it keeps the stored identifier and stays
+    // osLoading until the graph calls FinishLoading. The object is discarded when reading fails.
+    static TGraphObject* CreateLoaded(const TGraphObjectClass* cls, TGraphControl* owner, TStream& stream);
+    // A new object of the class standing where old stands (same identifier, stored properties,
+    // place in the lists, links re-pointed). The caller frees old afterwards.
+    static TGraphObject* CreateInPlaceOf(const TGraphObjectClass* cls, TGraphObject* old);
+    // Replaces this object by one of anotherClass and answers the object that stands there
+    // afterwards: this object when the class is empty, its own, or of the other kind (node/link);
+    // otherwise the new object, and this one is gone.
+    TGraphObject* ConvertTo(const TGraphObjectClass* anotherClass);
 
 protected:
     // Held by operations that call out to handlers; see the header comment.

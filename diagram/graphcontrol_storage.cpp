@@ -1,0 +1,367 @@
+// The storage side of the graph control: documents, object lists, merging, the object-state
+// snapshot of drags, and the list surgery of class conversion.
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "diagram/finally.h"
+#include "diagram/graphcontrol.h"
+#include "diagram/graphlink.h"
+#include "diagram/stream/objectrecord.h"
+#include "diagram/stream/streamerrors.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr uint8_t kDocumentSignature[4] = {0x30, 0x2E, 0x47, 0x53}; // "0.GS"
+// The smallest object entry: name length, a one-byte name field, and a record with an empty class
+// name. A count of entries is never believed beyond what the remaining bytes can hold.
+constexpr uint64_t kMinEntrySize = 4 + 1 + 4 + 1 + 1 + 1 + 1;
+constexpr int32_t kMaxClassNameField = 256;
+
+void ReadDocumentSignature(TStream& stream)
+{
+    uint8_t sig[4] = {};
+    if (stream.Read(sig, 4) != 4 || std::memcmp(sig, kDocumentSignature, 4) != 0)
+        throw EGraphStreamError();
+}
+
+// The identifiers in use as runs of consecutive numbers, so that "the first free number from here
+// upwards" costs a logarithm instead of a walk over every number in use.
+class TIDRuns
+{
+public:
+    void Add(uint32_t id)
+    {
+        auto next = fRuns.upper_bound(id);
+        const bool joinPrev = next != fRuns.begin() && std::prev(next)->second != UINT32_MAX &&
+                              std::prev(next)->second + 1 == id;
+        const bool joinNext = next != fRuns.end() && id != UINT32_MAX && next->first == id + 1;
+        if (joinPrev && joinNext) {
+            std::prev(next)->second = next->second;
+            fRuns.erase(next);
+        } else if (joinPrev) {
+            std::prev(next)->second = id;
+        } else if (joinNext) {
+            const uint32_t end = next->second;
+            fRuns.erase(next);
+            fRuns[id] = end;
+        } else {
+            fRuns[id] = id;
+        }
+    }
+    void Remove(uint32_t id)
+    {
+        auto it = fRuns.upper_bound(id);
+        if (it == fRuns.begin())
+            return;
+        --it;
+        const uint32_t start = it->first, end = it->second;
+        if (id > end)
+            return;
+        fRuns.erase(it);
+        if (start < id)
+            fRuns[start] = id - 1;
+        if (id < end)
+            fRuns[id + 1] = end;
+    }
+    uint32_t FirstFreeFrom(uint32_t id) const
+    {
+        auto it = fRuns.upper_bound(id);
+        if (it == fRuns.begin())
+            return id;
+        --it;
+        return it->second >= id ? it->second + 1 : id;
+    }
+
+private:
+    std::map<uint32_t, uint32_t> fRuns; // first -> last, inclusive
+};
+
+// Counts of holders per identifier, mirrored into runs of the identifiers with at least one.
+class TIDTally
+{
+public:
+    explicit TIDTally(const std::unordered_map<uint32_t, int>& inUse)
+    {
+        for (const auto& [id, count] : inUse) {
+            if (count > 0) {
+                fCounts[id] = count;
+                fRuns.Add(id);
+            }
+        }
+    }
+    void Add(uint32_t id)
+    {
+        if (fCounts[id]++ == 0)
+            fRuns.Add(id);
+    }
+    void Remove(uint32_t id)
+    {
+        auto it = fCounts.find(id);
+        if (it != fCounts.end() && --it->second == 0) {
+            fCounts.erase(it);
+            fRuns.Remove(id);
+        }
+    }
+    uint32_t FirstFreeFrom(uint32_t id) const { return fRuns.FirstFreeFrom(id); }
+
+private:
+    std::unordered_map<uint32_t, int> fCounts;
+    TIDRuns fRuns;
+};
+
+} // namespace
+
+// --- Custom data -----------------------------------------------------------------------------------
+
+void TGraphControl::FireObjectRead(TGraphObject* graphObject, TStream& stream)
+{
+    if (OnObjectRead)
+        OnObjectRead(this, graphObject, stream);
+}
+
+void TGraphControl::FireObjectWrite(TGraphObject* graphObject, TStream& stream)
+{
+    if (OnObjectWrite)
+        OnObjectWrite(this, graphObject, stream);
+}
+
+// --- Documents -------------------------------------------------------------------------------------
+
+void TGraphControl::SaveToStream(TStream& stream)
+{
+    stream.Write(kDocumentSignature, sizeof kDocumentSignature);
+    WriteObjectList(stream, fObjects);
+    fModified = false;
+}
+
+void TGraphControl::LoadFromStream(TStream& stream)
+{
+    ReadDocumentSignature(stream);
+    BeginUpdate();
+    TFinally end([this] { EndUpdate(); });
+    Clear();
+    ReadObjectList(stream);
+    SaveModified = 2;
+}
+
+void TGraphControl::SaveToFile(const std::filesystem::path& filename)
+{
+    TMemoryStream document;
+    const bool wasModified = fModified;
+    SaveToStream(document);
+    try {
+        WriteFileAtomically(filename, document.Bytes().data(), document.Bytes().size());
+    } catch (...) {
+        fModified = wasModified; // nothing was saved
+        throw;
+    }
+}
+
+void TGraphControl::LoadFromFile(const std::filesystem::path& filename)
+{
+    TMemoryStream document(ReadFileBytes(filename));
+    LoadFromStream(document);
+}
+
+void TGraphControl::MergeFromStream(TStream& stream, int offsetX, int offsetY)
+{
+    ReadDocumentSignature(stream);
+    TRect bounds;
+    bool added = false;
+    {
+        BeginUpdate();
+        TFinally end([this] { EndUpdate(); });
+        ClearSelection();
+        const int first = fObjects.Count();
+        ReadObjectList(stream);
+        added = fObjects.Count() > first;
+        if (added) {
+            TGraphObjectList newObjects;
+            newObjects.SetCapacity(fObjects.Count() - first);
+            for (int i = first; i < fObjects.Count(); ++i)
+                newObjects.Add(fObjects.Items(i));
+            BoundsOfObjects(newObjects, bounds);
+            fGraphConstraints->SetSourceRect(bounds);
+            int dX = offsetX, dY = offsetY;
+            fGraphConstraints->ConfineOffset(dX, dY, AllObjectSides);
+            if (dX != 0 || dY != 0) {
+                ++SuspendQueryEvents;
+                TFinally resume([this] { --SuspendQueryEvents; });
+                for (int i = 0; i < newObjects.Count(); ++i)
+                    newObjects.Items(i)->ShiftBy(dX, dY);
+                bounds = {bounds.Left + dX, bounds.Top + dY, bounds.Right + dX, bounds.Bottom + dY};
+            }
+        }
+    }
+    SetCommandMode(TGraphCommandMode::cmEdit);
+    if (added)
+        ScrollInView(bounds);
+}
+
+void TGraphControl::MergeFromFile(const std::filesystem::path& filename, int offsetX, int offsetY)
+{
+    TMemoryStream document(ReadFileBytes(filename));
+    MergeFromStream(document, offsetX, offsetY);
+}
+
+// --- Object lists ----------------------------------------------------------------------------------
+
+void TGraphControl::WriteObjectList(TStream& stream, const TGraphObjectList& objectList)
+{
+    stream.WriteInt32(objectList.Count());
+    for (int i = 0; i < objectList.Count(); ++i)
+        WriteObject(stream, objectList.Items(i));
+}
+
+void TGraphControl::WriteObject(TStream& stream, TGraphObject* graphObject)
+{
+    const std::string_view name = graphObject->ClassName();
+    stream.WriteInt32(static_cast<int32_t>(name.size() + 1));
+    stream.Write(name.data(), name.size());
+    stream.WriteByte(0);
+    graphObject->SaveToStream(stream);
+}
+
+TGraphObject* TGraphControl::ReadObject(TStream& stream)
+{
+    const int32_t length = stream.ReadInt32();
+    if (length < 1 || length > kMaxClassNameField)
+        throw EGraphStreamError();
+    char field[kMaxClassNameField];
+    stream.ReadBuffer(field, static_cast<size_t>(length));
+    const std::string_view name(field, strnlen(field, static_cast<size_t>(length)));
+    const TGraphObjectClass* cls = FindClass(name);
+    if (!cls || !cls->Construct)
+        throw EClassNotFound(name);
+    return TGraphObject::CreateLoaded(cls, this, stream);
+}
+
+void TGraphControl::ReadObjectList(TStream& stream)
+{
+    BeginUpdate();
+    ++SuspendQueryEvents;
+    TFinally end([this] {
+        --SuspendQueryEvents;
+        EndUpdate();
+    });
+    const int first = fObjects.Count();
+    const int32_t count = stream.ReadInt32();
+    if (count <= 0)
+        return;
+    const uint64_t believable = std::min<uint64_t>(static_cast<uint64_t>(count), stream.Remaining() / kMinEntrySize);
+    if (first + believable > static_cast<uint64_t>(fObjects.Capacity()))
+        fObjects.SetCapacity(first + static_cast<int>(believable));
+    for (int32_t i = 0; i < count; ++i)
+        ReadObject(stream);
+    RenumberNewObjects(first);
+    for (int i = first; i < fObjects.Count(); ++i)
+        fObjects.Items(i)->FinishLoading();
+}
+
+void TGraphControl::RenumberNewObjects(int first)
+{
+    // Each newcomer takes the number AllocateID would give it, in list order. When its number
+    // changes, the references of the other newcomers to the old number follow it, unless a later
+    // newcomer carries that number too (it is the one the references name, as FindObjectByID takes
+    // the last match) or the number was 0 (which names nothing).
+    TIDTally tally(fIDsInUse);
+    std::unordered_map<uint32_t, int> laterCarriers;
+    std::unordered_map<uint32_t, std::vector<TGraphObject*>> referrers;
+    const int count = fObjects.Count();
+    for (int i = first; i < count; ++i) {
+        TGraphObject* o = fObjects.Items(i);
+        ++laterCarriers[o->ID()];
+        if (o->IsLink()) {
+            auto* link = static_cast<TGraphLink*>(o);
+            if (link->SourceID() != 0)
+                referrers[link->SourceID()].push_back(o);
+            if (link->TargetID() != 0 && link->TargetID() != link->SourceID())
+                referrers[link->TargetID()].push_back(o);
+        }
+    }
+    for (int i = first; i < count && i < fObjects.Count(); ++i) {
+        TGraphObject* o = fObjects.Items(i);
+        const uint32_t oldID = o->ID();
+        --laterCarriers[oldID];
+        tally.Remove(oldID);
+        const uint32_t start = oldID != 0 ? oldID : static_cast<uint32_t>(fObjects.Count()) + 1;
+        const uint32_t newID = tally.FirstFreeFrom(start);
+        tally.Add(newID);
+        if (newID == oldID)
+            continue;
+        if (oldID == 0 || laterCarriers[oldID] > 0) {
+            ChangeObjectID(o, newID);
+            continue;
+        }
+        o->RemapID(oldID, newID);
+        if (auto it = referrers.find(oldID); it != referrers.end())
+            for (TGraphObject* r : it->second)
+                if (r != o)
+                    r->RemapID(oldID, newID);
+    }
+}
+
+// --- Object-state snapshots ------------------------------------------------------------------------
+
+void TGraphControl::SaveObjectStates(TStream& stream, const TGraphObjectList& objectList)
+{
+    stream.WriteInt32(objectList.Count());
+    for (int i = 0; i < objectList.Count(); ++i) {
+        TGraphObject* o = objectList.Items(i);
+        stream.WriteInt32(static_cast<int32_t>(o->ID()));
+        o->SaveToStream(stream);
+    }
+}
+
+void TGraphControl::RestoreObjectStates(TStream& stream)
+{
+    BeginUpdate();
+    ++SuspendQueryEvents;
+    TFinally end([this] {
+        --SuspendQueryEvents;
+        EndUpdate();
+    });
+    const int32_t count = stream.ReadInt32();
+    for (int32_t i = 0; i < count; ++i) {
+        const auto id = static_cast<uint32_t>(stream.ReadInt32());
+        if (TGraphObject* o = FindObjectByID(id)) {
+            o->LoadFromStream(stream);
+        } else {
+            // The object left the graph while the snapshot was held; its state has nowhere to go.
+            TPropertyReader reader(stream);
+            SkipObjectRecord(reader);
+        }
+    }
+}
+
+// --- Class conversion ------------------------------------------------------------------------------
+
+void TGraphControl::ReplaceInPlace(TGraphObject* oldObject, TGraphObject* newObject)
+{
+    if (fObjects.Replace(oldObject, newObject) < 0)
+        return;
+    newObject->fInObjects = oldObject->fInObjects;
+    oldObject->fInObjects = 0;
+    newObject->fZStamp = oldObject->fZStamp;
+    if (newObject->fID != oldObject->fID) {
+        for (int i = 0; i < newObject->fInObjects; ++i) {
+            UnindexID(oldObject->fID);
+            IndexID(newObject->fID);
+        }
+    }
+    fSpatialIndex.Remove(oldObject);
+    fSpatialIndex.Update(newObject, IndexRectOf(newObject));
+    if (oldObject->fSelected && fSelectedObjects.Replace(oldObject, newObject) >= 0) {
+        newObject->fSelected = true;
+        oldObject->fSelected = false;
+    }
+    fDraggingObjects.Replace(oldObject, newObject);
+    if (fDragSource == oldObject)
+        fDragSource = newObject;
+    if (fObjectAtCursor == oldObject)
+        fObjectAtCursor = newObject;
+    MarkAllBoundsStale();
+}

@@ -1,0 +1,120 @@
+// The property table of nodes: bounds, caption alignment, background picture and its margins.
+#include <array>
+
+#include "diagram/graphnode.h"
+#include "diagram/stream/objectrecord.h"
+#include "diagram/stream/pictureformat.h"
+
+namespace {
+
+using O = TGraphObject;
+using P = TPropertyType;
+using R = TStoredRule;
+
+constexpr std::string_view kNodeOptionNames[] = {"gnoMovable", "gnoResizable", "gnoShowBackground"};
+
+TGraphNode& Node(O& o)
+{
+    return static_cast<TGraphNode&>(o);
+}
+const TGraphNode& Node(const O& o)
+{
+    return static_cast<const TGraphNode&>(o);
+}
+
+const TPropertyDecl<O> kNodeValues[] = {
+    {.Name = "Left",
+     .Rule = R::srAlways,
+     .Get = [](const O& o) -> int64_t { return Node(o).Left(); },
+     .Set = [](O& o, int64_t v) { Node(o).SetLeft(static_cast<int>(v)); }},
+    {.Name = "Top",
+     .Rule = R::srAlways,
+     .Get = [](const O& o) -> int64_t { return Node(o).Top(); },
+     .Set = [](O& o, int64_t v) { Node(o).SetTop(static_cast<int>(v)); }},
+    {.Name = "Width",
+     .Rule = R::srAlways,
+     .Get = [](const O& o) -> int64_t { return Node(o).Width(); },
+     .Set = [](O& o, int64_t v) { Node(o).SetWidth(static_cast<int>(v)); }},
+    {.Name = "Height",
+     .Rule = R::srAlways,
+     .Get = [](const O& o) -> int64_t { return Node(o).Height(); },
+     .Set = [](O& o, int64_t v) { Node(o).SetHeight(static_cast<int>(v)); }},
+    {.Name = "Alignment",
+     .Type = P::ptEnum,
+     .Default = static_cast<int64_t>(TAlignment::taCenter),
+     .Members = EnumNames<TAlignment>(),
+     .Get = [](const O& o) -> int64_t { return static_cast<int64_t>(Node(o).Alignment()); },
+     .Set = [](O& o, int64_t v) { Node(o).SetAlignment(static_cast<TAlignment>(v)); }},
+    {.Name = "Layout",
+     .Type = P::ptEnum,
+     .Default = static_cast<int64_t>(TTextLayout::tlCenter),
+     .Members = EnumNames<TTextLayout>(),
+     .Get = [](const O& o) -> int64_t { return static_cast<int64_t>(Node(o).Layout()); },
+     .Set = [](O& o, int64_t v) { Node(o).SetLayout(static_cast<TTextLayout>(v)); }},
+    {.Name = "Margin",
+     .Default = 8,
+     .Get = [](const O& o) -> int64_t { return Node(o).Margin(); },
+     .Set = [](O& o, int64_t v) { Node(o).SetMargin(static_cast<int>(v)); }},
+    {.Name = "NodeOptions",
+     .Type = P::ptSet,
+     .Default = AllGraphNodeOptions.ToBits(),
+     .Members = kNodeOptionNames,
+     .Get = [](const O& o) -> int64_t { return Node(o).NodeOptions().ToBits(); },
+     .Set = [](O& o, int64_t v) { Node(o).SetNodeOptions(TGraphNodeOptions::FromBits(static_cast<uint32_t>(v))); }},
+};
+
+// The background picture: written when the node holds one, even an empty bitmap.
+const TNestedObject kBackground{
+    "Background", [](const O& o) { return Node(o).Background().Graphic() != nullptr; },
+    [](TPropertyWriter& w, const O& o) {
+        w.WritePropName("Data");
+        w.WriteBinary(SavePicturePayload(Node(o).Background()));
+    },
+    [](TPropertyReader& r, O& o, std::string_view name) {
+        if (!SameIdent(name, "Data"))
+            return false;
+        LoadPicturePayload(Node(o).Background(), r.ReadBinary());
+        return true;
+    }};
+
+const TExtraProperty kNodeExtra[] = {
+    {"BackgroundMargins",
+     [](TPropertyWriter& w, const O& o) {
+         const TRect& m = Node(o).BackgroundMargins();
+         if (m == TRect())
+             return;
+         w.WritePropName("BackgroundMargins");
+         w.WriteInteger(m.Left);
+         w.WriteInteger(m.Top);
+         w.WriteInteger(m.Right);
+         w.WriteInteger(m.Bottom);
+     },
+     [](TPropertyReader& r, O& o, TRecordReadState&) {
+         TRect m;
+         m.Left = r.ReadInteger();
+         m.Top = r.ReadInteger();
+         m.Right = r.ReadInteger();
+         m.Bottom = r.ReadInteger();
+         Node(o).SetBackgroundMargins(m);
+     }},
+};
+
+} // namespace
+
+const TGraphClassProperties& NodeProperties()
+{
+    static const TGraphClassProperties props = [] {
+        TGraphClassProperties p;
+        const auto common = CommonPublishedProperties();
+        p.Published.assign(common.begin(), common.end());
+        for (size_t i = 0; i < 7; ++i) // Left ... Margin
+            p.Published.push_back({.Value = &kNodeValues[i]});
+        p.Published.push_back({.Nested = &kBackground});
+        p.Published.push_back({.Value = &kNodeValues[7]}); // NodeOptions
+        const auto extra = CommonExtraProperties();
+        p.Extra.assign(extra.begin(), extra.end());
+        p.Extra.insert(p.Extra.end(), std::begin(kNodeExtra), std::end(kNodeExtra));
+        return p;
+    }();
+    return props;
+}

@@ -1,0 +1,160 @@
+// Walking the property tables: writing a record, resolving the stored property paths when reading.
+#include "diagram/stream/objectrecord.h"
+
+#include "diagram/graphnode.h"
+#include "diagram/graphobject.h"
+#include "diagram/stream/streamerrors.h"
+
+namespace {
+
+[[noreturn]] void PathError()
+{
+    throw EGraphStreamError(std::string(SInvalidPropertyPath));
+}
+
+[[noreturn]] void UnknownProperty(std::string_view name)
+{
+    throw EGraphStreamError(FormatStreamMessage(SUnknownProperty, {name}));
+}
+
+std::vector<std::string_view> SplitPath(std::string_view name)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = name.find('.', start);
+        parts.push_back(name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos)
+            return parts;
+        start = dot + 1;
+    }
+}
+
+const TNestedObject* FindNested(const TGraphClassProperties& props, std::string_view name)
+{
+    for (const auto& e : props.Published)
+        if (e.Nested && SameIdent(e.Nested->Name, name))
+            return e.Nested;
+    return nullptr;
+}
+
+// A property of G (the last name of a path of two).
+void ReadGraphProperty(TPropertyReader& reader, TGraphObject& object, const TGraphClassProperties& props,
+                       std::string_view name, TRecordReadState& state)
+{
+    for (const auto& e : props.Published) {
+        if (e.Value && SameIdent(e.Value->Name, name)) {
+            ReadProperty(reader, *e.Value, object);
+            return;
+        }
+        if (e.Nested && SameIdent(e.Nested->Name, name))
+            throw EGraphStreamError(std::string(SInvalidPropertyValue)); // an object has no value of its own
+    }
+    for (const auto& x : props.Extra) {
+        if (SameIdent(x.Name, name)) {
+            x.Read(reader, object, state);
+            return;
+        }
+    }
+    UnknownProperty(name);
+}
+
+// The wrapper's own properties, and the path below it.
+void ReadRecordProperty(TPropertyReader& reader, TGraphObject& object, const TGraphClassProperties& props,
+                        std::string_view fullName, TRecordReadState& state)
+{
+    const auto path = SplitPath(fullName);
+    if (path.size() == 1) {
+        const std::string_view name = path[0];
+        if (SameIdent(name, "ID"))
+            state.ID = static_cast<uint32_t>(reader.ReadInteger());
+        else if (SameIdent(name, "Left") || SameIdent(name, "Top") || SameIdent(name, "Tag"))
+            reader.ReadInteger(); // kept by older writers; means nothing now
+        else if (SameIdent(name, "G"))
+            throw EGraphStreamError(std::string(SInvalidPropertyValue));
+        else
+            UnknownProperty(name);
+        return;
+    }
+    if (!SameIdent(path[0], "G"))
+        PathError();
+    if (path.size() == 2) {
+        ReadGraphProperty(reader, object, props, path[1], state);
+        return;
+    }
+    const TNestedObject* nested = FindNested(props, path[1]);
+    if (!nested || path.size() > 3)
+        PathError(); // nested objects hold no objects of their own
+    if (!nested->Read(reader, object, path[2]))
+        UnknownProperty(path[2]);
+}
+
+} // namespace
+
+const TGraphClassProperties& PropertiesOf(const TGraphObject& object)
+{
+    if (object.IsLink())
+        return LinkProperties();
+    if (object.InheritsFrom(&TGraphNode::ClassInfo))
+        return NodeProperties();
+    return ObjectProperties();
+}
+
+void WriteObjectRecord(TPropertyWriter& writer, const TGraphObject& object)
+{
+    writer.WriteRecordHeader(SRecordClassName);
+    writer.WritePropName("ID");
+    writer.WriteInteger(static_cast<int32_t>(object.ID()));
+    const TGraphClassProperties& props = PropertiesOf(object);
+    writer.PushPrefix("G");
+    for (const auto& e : props.Published) {
+        if (e.Value) {
+            const std::span<const TPropertyDecl<TGraphObject>> one(e.Value, 1);
+            WriteProperties(writer, one, object, [&](std::string_view name) { return object.StoresAlways(name); });
+        } else if (e.Nested->Stored(object)) {
+            writer.PushPrefix(e.Nested->Name);
+            e.Nested->Write(writer, object);
+            writer.PopPrefix();
+        }
+    }
+    for (const auto& x : props.Extra)
+        if (x.Write)
+            x.Write(writer, object);
+    writer.PopPrefix();
+    writer.WriteListEnd();
+    writer.WriteListEnd();
+}
+
+void ReadObjectRecord(TPropertyReader& reader, TGraphObject& object, TRecordReadState& state)
+{
+    const TGraphClassProperties& props = PropertiesOf(object);
+    reader.ReadRecordHeader();
+    while (!reader.EndOfList()) {
+        const std::string name = reader.ReadShortString();
+        try {
+            ReadRecordProperty(reader, object, props, name, state);
+        } catch (const std::exception& e) {
+            throw EGraphStreamError(FormatStreamMessage(SPropertyException, {SRecordClassName, ".", name, e.what()}));
+        }
+    }
+    reader.ReadListEnd();
+    // Child records never occur in this format.
+    if (reader.ReadValue() != TValueType::vaNull)
+        throw EGraphStreamError(std::string(SInvalidImage));
+    if (props.AfterRead)
+        props.AfterRead(object, state);
+}
+
+void SkipObjectRecord(TPropertyReader& reader)
+{
+    reader.ReadRecordHeader();
+    while (!reader.EndOfList()) {
+        const auto path = SplitPath(reader.ReadShortString());
+        // The margins are the one property stored as four values.
+        const int values = SameIdent(path.back(), "BackgroundMargins") ? 4 : 1;
+        for (int i = 0; i < values; ++i)
+            reader.SkipValue();
+    }
+    reader.ReadListEnd();
+    reader.ReadListEnd();
+}

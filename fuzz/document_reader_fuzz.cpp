@@ -1,0 +1,64 @@
+// The document reader on untrusted bytes: loading, merging into a graph that already holds the
+// document, and the round trip of whatever loaded (save, load, save must give the same bytes).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <span>
+
+#include "diagram/graphcontrol.h"
+#include "diagram/stream/stream.h"
+
+namespace {
+
+TGraphControl& Graph()
+{
+    static TGraphControl* graph = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        TGraphControl::RegisterEngineClasses();
+        return new TGraphControl;
+    }();
+    return *graph;
+}
+
+std::vector<uint8_t> Save(TGraphControl& g)
+{
+    TMemoryStream out;
+    g.SaveToStream(out);
+    return out.TakeBytes();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TGraphControl& g = Graph();
+    g.Clear();
+    const std::span<const uint8_t> input(data, size);
+    bool loaded = false;
+    try {
+        TMemoryStream in(input);
+        g.LoadFromStream(in);
+        loaded = true;
+    } catch (const std::exception&) {
+        // Documented failures; what was read before stays, which the steps below also exercise.
+    }
+    try {
+        TMemoryStream in(input);
+        g.MergeFromStream(in, 7, -3);
+    } catch (const std::exception&) {
+    }
+    if (!loaded)
+        return 0;
+    TMemoryStream again(input);
+    g.LoadFromStream(again);
+    const std::vector<uint8_t> first = Save(g);
+    TMemoryStream reread(first);
+    g.LoadFromStream(reread);
+    if (Save(g) != first) {
+        std::fprintf(stderr, "save, load, save changed the document\n");
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,157 @@
+// fpdtool: checks, dumps, re-saves and merges plan documents from the command line.
+// Exit codes: 0 done, 1 the document could not be read or written, 2 the command line is wrong.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <unordered_map>
+#include <vector>
+
+#include "designer/planelements.h"
+#include "diagram/graphcontrol.h"
+#include "tools/fpdtool/dump.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitDocument = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "Usage: fpdtool COMMAND ARGUMENTS\n"
+    "\n"
+    "Commands:\n"
+    "  check FILE                        exit 0 when the plan document loads, else print the error\n"
+    "  dump FILE                         print the loaded objects as JSON\n"
+    "  resave IN OUT                     load IN and save it as OUT\n"
+    "  merge BASE ADD OUT [--offset X,Y] load BASE, merge ADD moved by X,Y (kept inside the plan's\n"
+    "                                    bounds), save as OUT\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                        show this help\n"
+    "\n"
+    "Exit codes: 0 done, 1 a document could not be read or written, 2 wrong command line.\n"
+    "In JSON, colours are their 32-bit numbers (0x00BBGGRR, system colours 0xFF0000nn) and\n"
+    "enumerations the names of their members.\n";
+
+// A graph that keeps every object's custom data as read, so re-saving loses none of it even though
+// this tool does not understand it.
+class TToolGraph : public TGraphControl
+{
+public:
+    TToolGraph()
+    {
+        OnObjectRead = [this](TGraphControl*, TGraphObject* o, TStream& s) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(s.Size()));
+            s.ReadBuffer(bytes.data(), bytes.size());
+            fCustomData[o] = std::move(bytes);
+        };
+        OnObjectWrite = [this](TGraphControl*, TGraphObject* o, TStream& s) {
+            if (auto it = fCustomData.find(o); it != fCustomData.end())
+                s.Write(it->second.data(), it->second.size());
+        };
+        OnObjectRemove = [this](TGraphControl*, TGraphObject* o) { fCustomData.erase(o); };
+    }
+
+private:
+    std::unordered_map<TGraphObject*, std::vector<uint8_t>> fCustomData;
+};
+
+std::filesystem::path PathOf(const QString& arg)
+{
+    return std::filesystem::path(arg.toStdString());
+}
+
+int UsageError(const std::string& message)
+{
+    std::cerr << "fpdtool: " << message << "\n\n" << kUsage;
+    return kExitUsage;
+}
+
+bool ParseOffset(const QString& text, int& x, int& y)
+{
+    const QStringList parts = text.split(',');
+    if (parts.size() != 2)
+        return false;
+    bool okX = false, okY = false;
+    x = parts[0].trimmed().toInt(&okX);
+    y = parts[1].trimmed().toInt(&okY);
+    return okX && okY;
+}
+
+int Run(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({"h", "help"}, "Show this help.");
+    const QCommandLineOption offset("offset", "Offset of the merged objects.", "X,Y");
+    parser.addOption(help);
+    parser.addOption(offset);
+    parser.addPositionalArgument("command", "check, dump, resave or merge");
+    if (!parser.parse(args))
+        return UsageError(parser.errorText().toStdString());
+    if (parser.isSet(help)) {
+        std::cout << kUsage;
+        return kExitOk;
+    }
+    const QStringList pos = parser.positionalArguments();
+    if (pos.isEmpty())
+        return UsageError("no command given");
+    const QString command = pos[0];
+    const auto expect = [&](qsizetype count) { return pos.size() == count + 1; };
+    if (parser.isSet(offset) && command != "merge")
+        return UsageError("--offset belongs to merge");
+
+    RegisterPlanElements();
+    TToolGraph graph;
+    try {
+        if (command == "check") {
+            if (!expect(1))
+                return UsageError("check takes one FILE");
+            graph.LoadFromFile(PathOf(pos[1]));
+        } else if (command == "dump") {
+            if (!expect(1))
+                return UsageError("dump takes one FILE");
+            graph.LoadFromFile(PathOf(pos[1]));
+            std::cout << DumpGraphJson(graph);
+        } else if (command == "resave") {
+            if (!expect(2))
+                return UsageError("resave takes IN and OUT");
+            graph.LoadFromFile(PathOf(pos[1]));
+            graph.SaveToFile(PathOf(pos[2]));
+        } else if (command == "merge") {
+            if (!expect(3))
+                return UsageError("merge takes BASE, ADD and OUT");
+            int x = 0, y = 0;
+            if (parser.isSet(offset) && !ParseOffset(parser.value(offset), x, y))
+                return UsageError("--offset wants two integers X,Y");
+            graph.LoadFromFile(PathOf(pos[1]));
+            graph.MergeFromFile(PathOf(pos[2]), x, y);
+            graph.SaveToFile(PathOf(pos[3]));
+        } else {
+            return UsageError("unknown command " + command.toStdString());
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return kExitDocument;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Captions are measured while a document loads; that needs no screen.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return Run(args);
+}
