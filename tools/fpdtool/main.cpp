@@ -1,7 +1,7 @@
 // fpdtool: checks, dumps, re-saves and merges plan documents from the command line.
 // Exit codes: 0 done, 1 the document could not be read or written, 2 the command line is wrong.
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QtGlobal>
 #include <QStringList>
 
 #include <cstdio>
@@ -147,9 +147,11 @@ int Run(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    // Captions are measured while a document loads; that needs no screen.
+    // Captions are measured while a document loads; that needs no screen. Qt's own notes (about
+    // runtime folders and the like) are not the tool's output: stderr carries only our errors.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

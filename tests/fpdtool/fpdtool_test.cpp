@@ -1,0 +1,171 @@
+// Runs the real fpdtool over the golden folders of tests/data: each folder holds an input document
+// and what the tool must make of it (expected.json for dump, expected_error.txt for a document that
+// must fail, expected.fpd for a re-save or merge).
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Fpdtool(const QStringList& args)
+{
+    QProcess p;
+    p.start(FPDTOOL_PATH, args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString()};
+}
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path Data(const std::string& c, const std::string& file = "input.fpd")
+{
+    return fs::path(DOMIPLAN_DATA_DIR) / c / file;
+}
+
+QString Q(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+std::vector<std::string> CasesWith(const std::string& file)
+{
+    std::vector<std::string> cases;
+    for (const auto& e : fs::directory_iterator(DOMIPLAN_DATA_DIR))
+        if (fs::exists(e.path() / file))
+            cases.push_back(e.path().filename().string());
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+} // namespace
+
+TEST(FpdtoolGolden, DumpMatchesExpectedJson)
+{
+    const auto cases = CasesWith("expected.json");
+    ASSERT_FALSE(cases.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c);
+        const TRun check = Fpdtool({"check", Q(Data(c))});
+        EXPECT_EQ(check.ExitCode, 0) << check.Err;
+        const TRun dump = Fpdtool({"dump", Q(Data(c))});
+        EXPECT_EQ(dump.ExitCode, 0) << dump.Err;
+        EXPECT_EQ(dump.Out, Slurp(Data(c, "expected.json")));
+    }
+}
+
+TEST(FpdtoolGolden, BadDocumentsFailWithTheirMessage)
+{
+    const auto cases = CasesWith("expected_error.txt");
+    ASSERT_GE(cases.size(), 19u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c);
+        const TRun r = Fpdtool({"check", Q(Data(c))});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, Slurp(Data(c, "expected_error.txt")));
+    }
+}
+
+TEST(FpdtoolGolden, ResaveIsByteExact)
+{
+    QTemporaryDir tmp;
+    for (const std::string c : {"worked_example", "every_property"}) {
+        SCOPED_TRACE(c);
+        const fs::path out = fs::path(tmp.path().toStdString()) / (c + ".fpd");
+        const TRun r = Fpdtool({"resave", Q(Data(c)), Q(out)});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(Slurp(out), Slurp(Data(c)));
+    }
+}
+
+TEST(FpdtoolGolden, ResaveOfOlderAndOddDocumentsGivesTheExpectedFile)
+{
+    QTemporaryDir tmp;
+    for (const auto& c : CasesWith("expected.fpd")) {
+        SCOPED_TRACE(c);
+        const fs::path out = fs::path(tmp.path().toStdString()) / (c + ".fpd");
+        const bool merge = fs::exists(Data(c, "add.fpd"));
+        const TRun r = merge ? Fpdtool({"merge", Q(Data(c)), Q(Data(c, "add.fpd")), Q(out), "--offset", "-500,20"})
+                             : Fpdtool({"resave", Q(Data(c)), Q(out)});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(Slurp(out), Slurp(Data(c, "expected.fpd")));
+    }
+}
+
+TEST(FpdtoolCommandLine, UsageErrorsExitWithTwo)
+{
+    const QStringList bad[] = {
+        {},
+        {"frobnicate", "x"},
+        {"check"},
+        {"check", "a", "b"},
+        {"resave", "a"},
+        {"merge", "a", "b"},
+        {"merge", "a", "b", "c", "--offset", "12"},
+        {"merge", "a", "b", "c", "--offset", "x,3"},
+        {"dump", "a", "--offset", "1,2"},
+        {"--bogus", "check", "a"},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const TRun r = Fpdtool(args);
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_NE(r.Err.find("Usage: fpdtool"), std::string::npos);
+    }
+    const TRun help = Fpdtool({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_NE(help.Out.find("merge BASE ADD OUT"), std::string::npos);
+}
+
+TEST(FpdtoolCommandLine, FileErrorsNameTheFileAndKeepTheOldDocument)
+{
+    QTemporaryDir tmp;
+    const fs::path dir(tmp.path().toStdString());
+    const TRun missing = Fpdtool({"check", Q(dir / "nope.fpd")});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_NE(missing.Err.find("nope.fpd"), std::string::npos);
+
+    // The target is a folder: the save fails, names it, and what stood there is still there.
+    fs::create_directory(dir / "taken.fpd");
+    std::ofstream(dir / "taken.fpd" / "keep") << "x";
+    const TRun r = Fpdtool({"resave", Q(Data("worked_example")), Q(dir / "taken.fpd")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_NE(r.Err.find("taken.fpd"), std::string::npos);
+    EXPECT_EQ(Slurp(dir / "taken.fpd" / "keep"), "x");
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 0);
+}
+
+TEST(FpdtoolCommandLine, CustomDataSurvivesAResave)
+{
+    // Bytes the designer's application data holds; the tool does not understand them but keeps them.
+    QTemporaryDir tmp;
+    const fs::path out = fs::path(tmp.path().toStdString()) / "out.fpd";
+    const TRun r = Fpdtool({"resave", Q(Data("custom_data")), Q(out)});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Slurp(out), Slurp(Data("custom_data")));
+}
