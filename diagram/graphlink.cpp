@@ -37,38 +37,6 @@ THitCode HitPart(THitCode ht)
     return ht & 0xFFFF & ~hitBody;
 }
 
-// The object under a graph point as the graph picks it for hooking: the topmost hit, except that a
-// selected object below wins when it is a link or is hit on something other than its body or caption.
-// The drag source is never answered.
-TGraphObject* ObjectAt(TGraphControl* graph, TPoint pt)
-{
-    const TGraphObjectList& objects = graph->Objects();
-    const bool anySelected = graph->SelectedObjects().Count() > 0;
-    TGraphObject* candidate = nullptr;
-    for (int i = objects.Count() - 1; i >= 0; --i) {
-        TGraphObject* o = objects.Items(i);
-        if (o == graph->DragSource())
-            continue;
-        const THitCode ht = o->HitTest(pt);
-        if (ht == hitNone)
-            continue;
-        if (!candidate) {
-            candidate = o;
-            if (!anySelected)
-                break;
-        }
-        if (!o->Selected())
-            continue;
-        if (o == candidate)
-            break;
-        if (o->IsLink() || (ht & (hitBody | hitCaption)) == 0) {
-            candidate = o;
-            break;
-        }
-    }
-    return candidate;
-}
-
 } // namespace
 
 // --- Construction ----------------------------------------------------------------------------------
@@ -646,7 +614,7 @@ void TGraphLink::HandleMouseMove(TShiftState shift, TPoint pt)
             ChooseEditMode(HitTest(pt), shift);
     } else if (fChangeMode == TLinkChangeMode::lcmMovePoint && PointCount() > 0 &&
                (fMovingPoint == 0 || fMovingPoint == PointCount() - 1)) {
-        TGraphObject* o = ObjectAt(Owner(), pt);
+        TGraphObject* o = Owner()->FindObjectAt(pt.X, pt.Y);
         fHookingObject = o;
         fHookingObjectID = o ? o->ID() : 0;
         const bool accept = !shift.Has(TShiftStateItem::ssAlt) && o && CanHook(fMovingPoint, o);
