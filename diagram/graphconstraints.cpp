@@ -26,31 +26,19 @@ void TGraphConstraints::SetBounds(int aLeft, int aTop, int aWidth, int aHeight)
     SetBoundsRect(TRect(aLeft, aTop, aLeft + aWidth, aTop + aHeight));
 }
 
-void TGraphConstraints::SetMinLeft(int v)
+int TGraphConstraints::Side(int index) const
 {
-    TRect r = fBoundsRect;
-    r.Left = v;
-    SetBoundsRect(r);
+    const int32_t* sides[] = {&fBoundsRect.Left, &fBoundsRect.Top, &fBoundsRect.Right, &fBoundsRect.Bottom};
+    return index >= 0 && index < 4 ? *sides[index] : 0;
 }
 
-void TGraphConstraints::SetMinTop(int v)
+void TGraphConstraints::SetSide(int index, int value)
 {
+    if (index < 0 || index > 3)
+        return;
     TRect r = fBoundsRect;
-    r.Top = v;
-    SetBoundsRect(r);
-}
-
-void TGraphConstraints::SetMaxRight(int v)
-{
-    TRect r = fBoundsRect;
-    r.Right = v;
-    SetBoundsRect(r);
-}
-
-void TGraphConstraints::SetMaxBottom(int v)
-{
-    TRect r = fBoundsRect;
-    r.Bottom = v;
+    int32_t* sides[] = {&r.Left, &r.Top, &r.Right, &r.Bottom};
+    *sides[index] = value;
     SetBoundsRect(r);
 }
 

@@ -45,14 +45,17 @@ public:
     const TRect& SourceRect() const { return fSourceRect; }
     void SetSourceRect(const TRect& rect) { fSourceRect = rect; }
 
+    // The four sides by index (0 left, 1 top, 2 right, 3 bottom), as documents store them.
+    int Side(int index) const;
+    void SetSide(int index, int value);
     int MinLeft() const { return fBoundsRect.Left; }
     int MinTop() const { return fBoundsRect.Top; }
     int MaxRight() const { return fBoundsRect.Right; }
     int MaxBottom() const { return fBoundsRect.Bottom; }
-    void SetMinLeft(int v);
-    void SetMinTop(int v);
-    void SetMaxRight(int v);
-    void SetMaxBottom(int v);
+    void SetMinLeft(int v) { SetSide(0, v); }
+    void SetMinTop(int v) { SetSide(1, v); }
+    void SetMaxRight(int v) { SetSide(2, v); }
+    void SetMaxBottom(int v) { SetSide(3, v); }
 
     // Every point inside the bounds (left/top edges inside, right/bottom outside); true for none.
     bool WithinBounds(const TPoint* points, int count) const;
