@@ -67,7 +67,8 @@ void BM_DragNodeWithHookedLinks(benchmark::State& state)
     TGraphNode* node = g.InsertNode({1000, 1000, 1100, 1060});
     for (int i = 0; i < links; ++i) {
         const double a = 2 * Pi * i / links;
-        const TPoint free{1050 + static_cast<int>(400 * std::cos(a)), 1030 + static_cast<int>(400 * std::sin(a))};
+        const TPoint free{1050 + static_cast<int>(400 * std::cos(a)),
+                          1030 + static_cast<int>(400 * std::sin(a))};
         if (!g.InsertLink(TPoints{free, {(free.X + 1050) / 2, free.Y}}, node))
             state.SkipWithError("a link did not hook");
     }
@@ -107,7 +108,7 @@ void BM_HitTestLongPolyline(benchmark::State& state)
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = hits;
-    state.counters["per_point_ns"] =
+    state.counters["per_point"] =
         benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -119,7 +120,8 @@ void BM_Peer_RenderWalls(benchmark::State& state)
     const auto walls = Walls(kWalls);
     const TRect b = BoundsOf(walls, 4);
     QGraphicsScene scene;
-    const QPen pen(Qt::black, 4);
+    // The same pen as the engine's wide pens: round caps and joins.
+    const QPen pen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     for (const auto& w : walls) {
         QPainterPath path(QPointF(w[0].X, w[0].Y));
         for (size_t i = 1; i < w.size(); ++i)
@@ -133,7 +135,8 @@ void BM_Peer_RenderWalls(benchmark::State& state)
         image.fill(Qt::white);
         const auto t0 = std::chrono::steady_clock::now();
         QPainter painter(&image);
-        scene.render(&painter, QRectF(0, 0, b.Width(), b.Height()), QRectF(b.Left, b.Top, b.Width(), b.Height()));
+        scene.render(&painter, QRectF(0, 0, b.Width(), b.Height()),
+                     QRectF(b.Left, b.Top, b.Width(), b.Height()));
         painter.end();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
@@ -174,6 +177,9 @@ void BM_RenderWalls(benchmark::State& state)
         }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    const TPoint first = walls[0][0];
+    if (bitmap.Pixel(first.X - b.Left, first.Y - b.Top) == clWhite)
+        state.SkipWithError("the walls were not drawn");
     const double per = total / static_cast<double>(state.iterations());
     if (gPeerRenderSeconds > 0)
         state.counters["peer_ratio"] = per / gPeerRenderSeconds;
@@ -188,8 +194,8 @@ BENCHMARK(BM_RenderWalls)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     TGraphControl::RegisterEngineClasses();
     benchmark::Initialize(&argc, argv);

@@ -62,7 +62,8 @@ TGraphLink* TGraphLink::CreateNew(TGraphLinkClass linkClass, TGraphControl* owne
     return Build(link, source, points, target);
 }
 
-TGraphLink* TGraphLink::Build(TGraphLink* link, TGraphObject* source, const TPoints& points, TGraphObject* target)
+TGraphLink* TGraphLink::Build(TGraphLink* link, TGraphObject* source, const TPoints& points,
+                              TGraphObject* target)
 {
     // Handlers of the hook events run while the link is made and may delete any of the three.
     TKeepAlive keepLink(link);

@@ -36,7 +36,8 @@ public:
     static TGraphLink* CreateNew(TGraphLinkClass linkClass, TGraphControl* owner, TGraphObject* source,
                                  const TPoints& points, TGraphObject* target);
     template <class T>
-    static T* CreateNew(TGraphControl* owner, TGraphObject* source, const TPoints& points, TGraphObject* target)
+    static T* CreateNew(TGraphControl* owner, TGraphObject* source, const TPoints& points,
+                        TGraphObject* target)
     {
         return static_cast<T*>(Build(new T(owner), source, points, target));
     }
@@ -191,7 +192,8 @@ protected:
 
 private:
     // Finishes a constructed link: points, hooks, then joining the graph (see CreateNew).
-    static TGraphLink* Build(TGraphLink* link, TGraphObject* source, const TPoints& points, TGraphObject* target);
+    static TGraphLink* Build(TGraphLink* link, TGraphObject* source, const TPoints& points,
+                             TGraphObject* target);
 
     // The two ends by role, whatever the point count.
     bool CanHookEnd(bool atTarget, TGraphObject* graphObject);

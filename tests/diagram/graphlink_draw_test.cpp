@@ -11,7 +11,8 @@ class LinkDraw : public LinkFixture
 {
 protected:
     // Renders the links onto a white picture of the given size.
-    TBitmap Picture(std::initializer_list<TGraphLink*> links, int w = 400, int h = 400, bool editState = false)
+    TBitmap Picture(std::initializer_list<TGraphLink*> links, int w = 400, int h = 400,
+                    bool editState = false)
     {
         TBitmap bitmap(w, h);
         {
@@ -49,14 +50,15 @@ protected:
 TEST_F(LinkDraw, EndMarkSizes)
 {
     TGraphLink* l = Free({{0, 0}, {10, 0}});
-    struct Case {
+    struct Case
+    {
         TLinkBeginEndStyle style;
         int size, width, expected;
     };
     const Case cases[] = {
-        {TLinkBeginEndStyle::lsArrow, 6, 1, 14},      {TLinkBeginEndStyle::lsArrowSimple, 6, 1, 14},
-        {TLinkBeginEndStyle::lsCircle, 6, 1, 4},      {TLinkBeginEndStyle::lsDiamond, 6, 1, 4},
-        {TLinkBeginEndStyle::lsNone, 6, 1, 0},        {TLinkBeginEndStyle::lsArrow, 20, 4, 48},
+        {TLinkBeginEndStyle::lsArrow, 6, 1, 14}, {TLinkBeginEndStyle::lsArrowSimple, 6, 1, 14},
+        {TLinkBeginEndStyle::lsCircle, 6, 1, 4}, {TLinkBeginEndStyle::lsDiamond, 6, 1, 4},
+        {TLinkBeginEndStyle::lsNone, 6, 1, 0},   {TLinkBeginEndStyle::lsArrow, 20, 4, 48},
         {TLinkBeginEndStyle::lsCircle, 7, 2, 5},
     };
     for (const Case& c : cases) {
@@ -69,40 +71,43 @@ TEST_F(LinkDraw, EndMarkSizes)
 // red line stops.
 TEST_F(LinkDraw, EveryEndStyleDrawsItsMarkAndTheLineStopsAtIt)
 {
-    TGraphLink* arrow = Styled({{100, 50}, {300, 50}}, TLinkBeginEndStyle::lsNone, TLinkBeginEndStyle::lsArrow);
+    TGraphLink* arrow =
+        Styled({{100, 50}, {300, 50}}, TLinkBeginEndStyle::lsNone, TLinkBeginEndStyle::lsArrow);
     arrow->SetEndSize(20); // head 44 long, notch 26 back from the tip
     TGraphLink* simple =
         Styled({{100, 120}, {300, 120}}, TLinkBeginEndStyle::lsNone, TLinkBeginEndStyle::lsArrowSimple);
-    TGraphLink* circle = Styled({{100, 190}, {300, 190}}, TLinkBeginEndStyle::lsNone, TLinkBeginEndStyle::lsCircle);
+    TGraphLink* circle =
+        Styled({{100, 190}, {300, 190}}, TLinkBeginEndStyle::lsNone, TLinkBeginEndStyle::lsCircle);
     circle->SetEndSize(20); // radius 11
     TGraphLink* diamond =
         Styled({{100, 260}, {300, 260}}, TLinkBeginEndStyle::lsNone, TLinkBeginEndStyle::lsDiamond);
     diamond->SetEndSize(20);
-    TGraphLink* none = Styled({{100, 330}, {300, 330}}, TLinkBeginEndStyle::lsArrow, TLinkBeginEndStyle::lsNone);
+    TGraphLink* none =
+        Styled({{100, 330}, {300, 330}}, TLinkBeginEndStyle::lsArrow, TLinkBeginEndStyle::lsNone);
     none->SetBeginSize(20);
     const TBitmap b = Picture({arrow, simple, circle, diamond, none});
 
     EXPECT_EQ(b.Pixel(200, 50), clRed);
-    EXPECT_EQ(b.Pixel(280, 50), clBlue); // between notch and tip: the head's fill, not the line
+    EXPECT_EQ(b.Pixel(280, 50), clBlue);  // between notch and tip: the head's fill, not the line
     EXPECT_EQ(b.Pixel(280, 39), clWhite); // outside the upper barb (20 degrees)
     EXPECT_EQ(b.Pixel(280, 47), clBlue);  // inside it
 
-    EXPECT_EQ(b.Pixel(297, 120), clRed);                // an open arrow: the line runs to the tip
-    EXPECT_NE(b.Pixel(300 - 12, 120 - 7), clWhite);     // on the upper barb (30 degrees)
+    EXPECT_EQ(b.Pixel(297, 120), clRed);            // an open arrow: the line runs to the tip
+    EXPECT_NE(b.Pixel(300 - 12, 120 - 7), clWhite); // on the upper barb (30 degrees)
     EXPECT_EQ(b.Pixel(300 - 12, 120 + 3), clWhite);
 
-    EXPECT_EQ(b.Pixel(300, 190), clBlue);  // the circle is centred on the end point
-    EXPECT_EQ(b.Pixel(293, 190), clBlue);  // inside the circle the line does not show
+    EXPECT_EQ(b.Pixel(300, 190), clBlue); // the circle is centred on the end point
+    EXPECT_EQ(b.Pixel(293, 190), clBlue); // inside the circle the line does not show
     EXPECT_EQ(b.Pixel(300, 190 - 16), clWhite);
 
     EXPECT_EQ(b.Pixel(300, 260), clBlue);
     EXPECT_EQ(b.Pixel(293, 260), clBlue);
-    EXPECT_EQ(b.Pixel(300, 260 - 8), clBlue);   // the diamond's upper corner reaches 11 up
+    EXPECT_EQ(b.Pixel(300, 260 - 8), clBlue);      // the diamond's upper corner reaches 11 up
     EXPECT_EQ(b.Pixel(300 - 9, 260 - 9), clWhite); // but not its bounding square's corner
 
-    EXPECT_EQ(b.Pixel(299, 330), clRed);         // no mark at the end
+    EXPECT_EQ(b.Pixel(299, 330), clRed); // no mark at the end
     EXPECT_EQ(b.Pixel(300 + 3, 330), clWhite);
-    EXPECT_EQ(b.Pixel(120, 330), clBlue);        // the start arrow points left out of the line
+    EXPECT_EQ(b.Pixel(120, 330), clBlue); // the start arrow points left out of the line
     EXPECT_EQ(b.Pixel(96, 330), clWhite);
 }
 
@@ -124,7 +129,8 @@ TEST_F(LinkDraw, OnePointLinksDrawADotAsWideAsThePen)
 // they run, right of a segment running down, left of one running up.
 TEST_F(LinkDraw, CaptionsStandUprightBesideTheirSegment)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         TPoints pts;
         TRect inked, blank;

@@ -37,7 +37,8 @@ TEST_F(LinkEdit, HitCodesOfSelectedAndUnselectedLinks)
     ASSERT_TRUE(l->TextRegion().has_value());
     const TRect caption = l->TextRegion()->BoundingBox();
     const TPoint inCaption{(caption.Left + caption.Right) / 2, (caption.Top + caption.Bottom) / 2};
-    struct Case {
+    struct Case
+    {
         TPoint pt;
         THitCode selected, unselected;
     };
@@ -68,7 +69,8 @@ TEST_F(LinkEdit, HoverChoosesTheModeAndTheCursor)
     l->SetSelected(true);
     const TRect caption = l->TextRegion()->BoundingBox();
     const TPoint inCaption{(caption.Left + caption.Right) / 2, (caption.Top + caption.Bottom) / 2};
-    struct Case {
+    struct Case
+    {
         TPoint pt;
         TShiftState shift;
         TLinkChangeMode mode;

@@ -208,14 +208,15 @@ TEST_F(LinkHooks, StartHookedWithBreakPointsAimsAtPointOne)
 // outline of each shape.
 TEST_F(LinkHooks, AnchorOnEveryShape)
 {
-    struct Case {
+    struct Case
+    {
         TGraphNodeClass cls;
         TPoint expected;
     };
     const Case cases[] = {
-        {&TRectangularNode::ClassInfo, {100, 130}},   {&TRoundRectangularNode::ClassInfo, {100, 130}},
-        {&TEllipticNode::ClassInfo, {100, 130}},      {&TRhomboidalNode::ClassInfo, {100, 130}},
-        {&THexagonalNode::ClassInfo, {100, 130}},     {&TPentagonalNode::ClassInfo, {103, 134}},
+        {&TRectangularNode::ClassInfo, {100, 130}}, {&TRoundRectangularNode::ClassInfo, {100, 130}},
+        {&TEllipticNode::ClassInfo, {100, 130}},    {&TRhomboidalNode::ClassInfo, {100, 130}},
+        {&THexagonalNode::ClassInfo, {100, 130}},   {&TPentagonalNode::ClassInfo, {103, 134}},
         {&TTriangularNode::ClassInfo, {118, 138}},
     };
     for (const Case& c : cases) {

@@ -44,17 +44,34 @@ TEST_F(LinkPoints, PointIndexOutsideTheListRaisesWithTheIndex)
 // Each edit on a link hooked at both ends, with which ends stay hooked afterwards.
 TEST_F(LinkPoints, EditsReleaseOnlyTheEndTheyMove)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(TGraphLink*)> edit;
         bool sourceKept, targetKept;
         int count;
     };
     const Case cases[] = {
-        {"insert before start", [](TGraphLink* l) { l->InsertPoint(-1, {0, 0}); }, false, true, 4},
-        {"insert at 0", [](TGraphLink* l) { l->InsertPoint(0, {0, 0}); }, true, true, 4},
-        {"insert past the end", [](TGraphLink* l) { l->InsertPoint(99, {500, 0}); }, true, true, 4},
-        {"add", [](TGraphLink* l) { l->AddPoint({500, 0}); }, true, false, 4},
+        {"insert before start",
+         [](TGraphLink* l) {
+             l->InsertPoint(-1, {0, 0});
+         },
+         false, true, 4},
+        {"insert at 0",
+         [](TGraphLink* l) {
+             l->InsertPoint(0, {0, 0});
+         },
+         true, true, 4},
+        {"insert past the end",
+         [](TGraphLink* l) {
+             l->InsertPoint(99, {500, 0});
+         },
+         true, true, 4},
+        {"add",
+         [](TGraphLink* l) {
+             l->AddPoint({500, 0});
+         },
+         true, false, 4},
         {"remove break point", [](TGraphLink* l) { l->RemovePoint(1); }, true, true, 2},
         {"remove start", [](TGraphLink* l) { l->RemovePoint(0); }, false, true, 2},
         {"remove end", [](TGraphLink* l) { l->RemovePoint(2); }, true, false, 2},
@@ -137,7 +154,8 @@ TEST_F(LinkPoints, SegmentQueriesKeepTheEarlierOnATie)
 
 TEST_F(LinkPoints, ScaleRoundsHalvesToEven)
 {
-    struct Case {
+    struct Case
+    {
         double factor;
         TPoints expected;
     };
