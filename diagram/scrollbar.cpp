@@ -314,13 +314,12 @@ void TGraphControl::RefreshScrollBars()
 void TGraphControl::ClientResized()
 {
     {
-        // A nested size change (a bar appearing while the bars are refreshed) leaves the outer
-        // refresh's guard as it found it.
-        const bool was = UpdatingScrollBars;
         UpdatingScrollBars = true;
-        TFinally restore([this, was] { UpdatingScrollBars = was; });
+        TFinally clear([this] { UpdatingScrollBars = false; });
         RecalcScrollRanges();
     }
+    // Also when the size changed because a bar appeared during a refresh: this refresh then runs
+    // with the new ranges, and the outer one goes on from the window as it is now.
     if (fHorzScrollBar->Visible() || fVertScrollBar->Visible())
         RefreshScrollBars();
 }
