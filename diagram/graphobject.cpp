@@ -194,8 +194,15 @@ void TGraphObject::SetOptions(TGraphObjectOptions value)
 {
     if (fOptions == value)
         return;
+    // Showing or hiding the caption changes what the object covers (a link's caption lies outside
+    // its line), so the caption's layout and the visual rectangle must follow.
+    const bool captionToggled =
+        fOptions.Has(TGraphObjectOption::goShowCaption) != value.Has(TGraphObjectOption::goShowCaption);
     fOptions = value;
-    ReportChange({TGraphChangeFlag::gcView, TGraphChangeFlag::gcData});
+    TGraphChangeFlags flags{TGraphChangeFlag::gcView, TGraphChangeFlag::gcData};
+    if (captionToggled)
+        flags += TGraphChangeFlag::gcText;
+    ReportChange(flags);
 }
 
 void TGraphObject::SetVisible(bool value)

@@ -226,3 +226,19 @@ TEST_F(LinkDraw, MarkersShowWhichPointsCanBeMoved)
 }
 
 } // namespace
+
+// Turning a link's caption on or off changes what it covers at once, not at its next move.
+TEST_F(LinkFixture, ShowingTheCaptionUpdatesTheVisualRect)
+{
+    TGraphLink* l = Free({{0, 100}, {300, 100}});
+    l->SetText(u"主卧室");
+    const TRect withCaption = l->VisualRect();
+    TGraphObjectOptions opts = l->Options();
+    opts.Exclude(TGraphObjectOption::goShowCaption);
+    l->SetOptions(opts);
+    const TRect without = l->VisualRect();
+    EXPECT_LT(withCaption.Top, without.Top);
+    opts.Include(TGraphObjectOption::goShowCaption);
+    l->SetOptions(opts);
+    EXPECT_EQ(l->VisualRect(), withCaption);
+}
