@@ -125,6 +125,7 @@ TEST(FpdtoolCommandLine, UsageErrorsExitWithTwo)
         {"merge", "a", "b", "c", "--offset", "12"},
         {"merge", "a", "b", "c", "--offset", "x,3"},
         {"dump", "a", "--offset", "1,2"},
+        {"export", "a", "b.png"},
         {"--bogus", "check", "a"},
     };
     for (const auto& args : bad) {
@@ -168,4 +169,22 @@ TEST(FpdtoolCommandLine, CustomDataSurvivesAResave)
     const TRun r = Fpdtool({"resave", Q(Data("custom_data")), Q(out)});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(Slurp(out), Slurp(Data("custom_data")));
+}
+
+TEST(FpdtoolCommandLine, ExportWritesTheWholePlanAsAPicture)
+{
+    QTemporaryDir tmp;
+    const fs::path dir(tmp.path().toStdString());
+    const struct {
+        std::string File;
+        std::string Magic;
+    } cases[] = {{"plan.bmp", "BM"}, {"plan.jpg", "\xFF\xD8"}, {"plan.JPEG", "\xFF\xD8"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const TRun r = Fpdtool({"export", Q(Data("every_property")), Q(dir / c.File)});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(Slurp(dir / c.File).substr(0, 2), c.Magic);
+    }
+    EXPECT_EQ(Fpdtool({"export", Q(Data("err_bitmap")), Q(dir / "bad.bmp")}).ExitCode, 1);
+    EXPECT_FALSE(fs::exists(dir / "bad.bmp"));
 }

@@ -1,4 +1,4 @@
-// fpdtool: checks, dumps, re-saves and merges plan documents from the command line.
+// fpdtool: checks, dumps, re-saves, merges and exports plan documents from the command line.
 // Exit codes: 0 done, 1 the document could not be read or written, 2 the command line is wrong.
 #include <QCommandLineParser>
 #include <QtGlobal>
@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "  resave IN OUT                     load IN and save it as OUT\n"
     "  merge BASE ADD OUT [--offset X,Y] load BASE, merge ADD moved by X,Y (kept inside the plan's\n"
     "                                    bounds), save as OUT\n"
+    "  export IN OUT                     load IN and write the whole plan as a picture: OUT ending in\n"
+    "                                    .bmp (24-bit bitmap) or .jpg/.jpeg (JPEG, quality 90)\n"
     "\n"
     "Options:\n"
     "  -h, --help                        show this help\n"
@@ -92,7 +94,7 @@ int Run(const QStringList& args)
     const QCommandLineOption offset("offset", "Offset of the merged objects.", "X,Y");
     parser.addOption(help);
     parser.addOption(offset);
-    parser.addPositionalArgument("command", "check, dump, resave or merge");
+    parser.addPositionalArgument("command", "check, dump, resave, merge or export");
     if (!parser.parse(args))
         return UsageError(parser.errorText().toStdString());
     if (parser.isSet(help)) {
@@ -133,6 +135,17 @@ int Run(const QStringList& args)
             graph.LoadFromFile(PathOf(pos[1]));
             graph.MergeFromFile(PathOf(pos[2]), x, y);
             graph.SaveToFile(PathOf(pos[3]));
+        } else if (command == "export") {
+            if (!expect(2))
+                return UsageError("export takes IN and OUT");
+            const QString ext = pos[2].section('.', -1).toLower();
+            if (ext != "bmp" && ext != "jpg" && ext != "jpeg")
+                return UsageError("export writes .bmp or .jpg files");
+            graph.LoadFromFile(PathOf(pos[1]));
+            if (ext == "bmp")
+                graph.SaveAsBitmap(PathOf(pos[2]));
+            else
+                graph.SaveAsJpeg(PathOf(pos[2]));
         } else {
             return UsageError("unknown command " + command.toStdString());
         }
