@@ -82,16 +82,30 @@ bool TGraphControl::AlignSelection(THAlignOption horz, TVAlignOption vert)
             const TPoint c = RectMidpoint(r);
             int dX = 0, dY = 0;
             switch (horz) {
-            case THAlignOption::haLeft: dX = r0.Left - r.Left; break;
-            case THAlignOption::haCenter: dX = c0.X - c.X; break;
-            case THAlignOption::haRight: dX = r0.Right - r.Right; break;
-            default: break;
+            case THAlignOption::haLeft:
+                dX = r0.Left - r.Left;
+                break;
+            case THAlignOption::haCenter:
+                dX = c0.X - c.X;
+                break;
+            case THAlignOption::haRight:
+                dX = r0.Right - r.Right;
+                break;
+            default:
+                break;
             }
             switch (vert) {
-            case TVAlignOption::vaTop: dY = r0.Top - r.Top; break;
-            case TVAlignOption::vaCenter: dY = c0.Y - c.Y; break;
-            case TVAlignOption::vaBottom: dY = r0.Bottom - r.Bottom; break;
-            default: break;
+            case TVAlignOption::vaTop:
+                dY = r0.Top - r.Top;
+                break;
+            case TVAlignOption::vaCenter:
+                dY = c0.Y - c.Y;
+                break;
+            case TVAlignOption::vaBottom:
+                dY = r0.Bottom - r.Bottom;
+                break;
+            default:
+                break;
             }
             if (ConfinedMove(*fGraphConstraints, o, hitBody, dX, dY, AllObjectSides))
                 moved = true;
@@ -120,10 +134,10 @@ bool TGraphControl::ResizeSelection(TResizeOption horz, TResizeOption vert)
     TFinally end([this] { EndUpdate(); });
     for (TGraphObject* o : selection) {
         const TRect r = o->BoundsRect();
-        const int dX = horz == TResizeOption::roSmallest ? minW - r.Width()
+        const int dX = horz == TResizeOption::roSmallest  ? minW - r.Width()
                        : horz == TResizeOption::roLargest ? maxW - r.Width()
                                                           : 0;
-        const int dY = vert == TResizeOption::roSmallest ? minH - r.Height()
+        const int dY = vert == TResizeOption::roSmallest  ? minH - r.Height()
                        : vert == TResizeOption::roLargest ? maxH - r.Height()
                                                           : 0;
         if (ConfinedMove(*fGraphConstraints, o, hitBottomRight, dX, dY,
@@ -174,7 +188,8 @@ std::unique_ptr<TBitmap> TGraphControl::GetAsBitmap(const TGraphObjectList& obje
 {
     TRect b;
     BoundsOfObjects(objectList, b);
-    auto picture = std::make_unique<TBitmap>(b.Right - b.Left + 1, b.Bottom - b.Top + 1, TPixelFormat::pf24bit);
+    auto picture =
+        std::make_unique<TBitmap>(b.Right - b.Left + 1, b.Bottom - b.Top + 1, TPixelFormat::pf24bit);
     {
         const std::unique_ptr<TCanvas> canvas = CreateBitmapCanvas(*picture);
         canvas->SetViewportOrg({-b.Left, -b.Top});

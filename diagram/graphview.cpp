@@ -149,8 +149,12 @@ bool TGraphControl::ChangeZoom(int newZoom, TGraphZoomOrigin origin)
     fZoom = static_cast<uint16_t>(newZoom);
     RecalcScrollRanges();
     switch (origin) {
-    case TGraphZoomOrigin::zoTopLeft: ScrollInView(r); break;
-    case TGraphZoomOrigin::zoCenter: ScrollCenter(r); break;
+    case TGraphZoomOrigin::zoTopLeft:
+        ScrollInView(r);
+        break;
+    case TGraphZoomOrigin::zoCenter:
+        ScrollCenter(r);
+        break;
     case TGraphZoomOrigin::zoCursor: {
         const TPoint p2 = CursorPos();
         if (fHorzScrollBar->IsScrollBarVisible())
@@ -159,7 +163,9 @@ bool TGraphControl::ChangeZoom(int newZoom, TGraphZoomOrigin origin)
             fVertScrollBar->SetPosition(fVertScrollBar->Position() - MulDiv(p2.Y - p.Y, fZoom, 100));
         break;
     }
-    case TGraphZoomOrigin::zoCursorCenter: ScrollCenter(p); break;
+    case TGraphZoomOrigin::zoCursorCenter:
+        ScrollCenter(p);
+        break;
     }
     Invalidate();
     FireZoomChange();
@@ -489,7 +495,9 @@ void TGraphControl::RenderList(TCanvas& canvas, const TGraphObjectList& list)
         }
     };
     switch (fDrawOrder) {
-    case TGraphDrawOrder::doDefault: renderPass(0); break;
+    case TGraphDrawOrder::doDefault:
+        renderPass(0);
+        break;
     case TGraphDrawOrder::doNodesOnTop:
         renderPass(1);
         renderPass(2);

@@ -250,21 +250,37 @@ void TGraphScrollBar::HandleScrollMessage(TScrollCode code, int thumbPos)
             MoveBy(sign * rest);
         return;
     }
-    const int thumb = fCalcRange < 32768 ? (thumbPos & 0xFFFF)
-                                         : (fOwner->Host() ? fOwner->Host()->ScrollTrackPos(fKind) : thumbPos);
+    const int thumb = fCalcRange < 32768
+                          ? (thumbPos & 0xFFFF)
+                          : (fOwner->Host() ? fOwner->Host()->ScrollTrackPos(fKind) : thumbPos);
     switch (code) {
-    case TScrollCode::scLineUp: MoveBy(-fIncrement); break;
-    case TScrollCode::scLineDown: MoveBy(fIncrement); break;
-    case TScrollCode::scPageUp: MoveBy(-ViewExtent(true, false)); break;
-    case TScrollCode::scPageDown: MoveBy(ViewExtent(true, false)); break;
-    case TScrollCode::scPosition: SetPosition(thumb); break;
+    case TScrollCode::scLineUp:
+        MoveBy(-fIncrement);
+        break;
+    case TScrollCode::scLineDown:
+        MoveBy(fIncrement);
+        break;
+    case TScrollCode::scPageUp:
+        MoveBy(-ViewExtent(true, false));
+        break;
+    case TScrollCode::scPageDown:
+        MoveBy(ViewExtent(true, false));
+        break;
+    case TScrollCode::scPosition:
+        SetPosition(thumb);
+        break;
     case TScrollCode::scTrack:
         if (fTracking)
             SetPosition(thumb);
         break;
-    case TScrollCode::scTop: SetPosition(0); break;
-    case TScrollCode::scBottom: SetPosition(fCalcRange); break;
-    case TScrollCode::scEndScroll: break;
+    case TScrollCode::scTop:
+        SetPosition(0);
+        break;
+    case TScrollCode::scBottom:
+        SetPosition(fCalcRange);
+        break;
+    case TScrollCode::scEndScroll:
+        break;
     }
 }
 

@@ -42,10 +42,14 @@ TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::N
 std::optional<TMouseButton> ButtonOf(Qt::MouseButton b)
 {
     switch (b) {
-    case Qt::LeftButton: return TMouseButton::mbLeft;
-    case Qt::RightButton: return TMouseButton::mbRight;
-    case Qt::MiddleButton: return TMouseButton::mbMiddle;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+        return TMouseButton::mbLeft;
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -57,38 +61,68 @@ TVirtualKey VirtualKeyOf(int key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return static_cast<TVirtualKey>(VK_F1 + (key - Qt::Key_F1));
     switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace:
+        return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Clear: return VK_CLEAR;
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Clear:
+        return VK_CLEAR;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Print: return VK_SNAPSHOT;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Menu: return VK_APPS;
-    case Qt::Key_Asterisk: return VK_MULTIPLY;
-    case Qt::Key_Plus: return VK_ADD;
-    case Qt::Key_Minus: return VK_SUBTRACT;
-    case Qt::Key_Slash: return VK_DIVIDE;
-    case Qt::Key_Equal: return VK_OEM_PLUS;
-    case Qt::Key_Underscore: return VK_OEM_MINUS;
-    default: return 0;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Print:
+        return VK_SNAPSHOT;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Menu:
+        return VK_APPS;
+    case Qt::Key_Asterisk:
+        return VK_MULTIPLY;
+    case Qt::Key_Plus:
+        return VK_ADD;
+    case Qt::Key_Minus:
+        return VK_SUBTRACT;
+    case Qt::Key_Slash:
+        return VK_DIVIDE;
+    case Qt::Key_Equal:
+        return VK_OEM_PLUS;
+    case Qt::Key_Underscore:
+        return VK_OEM_MINUS;
+    default:
+        return 0;
     }
 }
 
@@ -148,8 +182,11 @@ protected:
             case Qt::Key_Escape:
             case Qt::Key_Delete:
             case Qt::Key_Tab:
-            case Qt::Key_Backtab: e->accept(); return true;
-            default: break;
+            case Qt::Key_Backtab:
+                e->accept();
+                return true;
+            default:
+                break;
             }
             break;
         }
@@ -166,7 +203,8 @@ protected:
             }
             return true;
         }
-        default: break;
+        default:
+            break;
         }
         return QWidget::event(e);
     }
@@ -282,7 +320,8 @@ void GraphWidget::Init()
     fClient = new TClient(*this);
     setFocusProxy(fClient);
     for (auto kind : {TScrollBarKind::sbHorizontal, TScrollBarKind::sbVertical}) {
-        auto* bar = new QScrollBar(kind == TScrollBarKind::sbHorizontal ? Qt::Horizontal : Qt::Vertical, this);
+        auto* bar =
+            new QScrollBar(kind == TScrollBarKind::sbHorizontal ? Qt::Horizontal : Qt::Vertical, this);
         bar->hide();
         bar->setFocusPolicy(Qt::NoFocus);
         fBars[KindIndex(kind)] = bar;
@@ -342,14 +381,29 @@ void GraphWidget::ConnectBar(TScrollBarKind kind)
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, kind, bar](int action) {
         TScrollCode code;
         switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: code = TScrollCode::scLineDown; break;
-        case QAbstractSlider::SliderSingleStepSub: code = TScrollCode::scLineUp; break;
-        case QAbstractSlider::SliderPageStepAdd: code = TScrollCode::scPageDown; break;
-        case QAbstractSlider::SliderPageStepSub: code = TScrollCode::scPageUp; break;
-        case QAbstractSlider::SliderToMinimum: code = TScrollCode::scTop; break;
-        case QAbstractSlider::SliderToMaximum: code = TScrollCode::scBottom; break;
-        case QAbstractSlider::SliderMove: code = TScrollCode::scTrack; break;
-        default: return;
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = TScrollCode::scLineDown;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = TScrollCode::scLineUp;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = TScrollCode::scPageDown;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = TScrollCode::scPageUp;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = TScrollCode::scTop;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = TScrollCode::scBottom;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = TScrollCode::scTrack;
+            break;
+        default:
+            return;
         }
         fGraph->ScrollRequest(kind, code, bar->sliderPosition() & 0xFFFF);
         const TGraphScrollBar& ours =
@@ -375,14 +429,16 @@ void GraphWidget::Wheel(QWheelEvent* e)
         return;
     }
     fEventPointer = e->globalPosition().toPoint();
-    struct Reset {
+    struct Reset
+    {
         GraphWidget* w;
         ~Reset() { w->fEventPointer.reset(); }
     } reset{this};
     if (e->modifiers() & Qt::ControlModifier) {
         const double notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
         const int zoom = static_cast<int>(std::lround(fGraph->Zoom() * std::pow(WheelZoomFactor, notches)));
-        fGraph->ChangeZoom(zoom == fGraph->Zoom() ? zoom + (notches > 0 ? 1 : -1) : zoom, TGraphZoomOrigin::zoCursor);
+        fGraph->ChangeZoom(zoom == fGraph->Zoom() ? zoom + (notches > 0 ? 1 : -1) : zoom,
+                           TGraphZoomOrigin::zoCursor);
         e->accept();
         return;
     }
@@ -485,9 +541,9 @@ void GraphWidget::SetScrollInfo(TScrollBarKind kind, const TScrollInfo& info)
         // A window bar scrolls from Min to Max - Page + 1.
         bar->setRange(info.Min, std::max(info.Min, info.Max - info.Page + 1));
         bar->setPageStep(std::max(1, info.Page));
-        bar->setSingleStep(std::max(1, (kind == TScrollBarKind::sbHorizontal ? fGraph->HorzScrollBar()
-                                                                              : fGraph->VertScrollBar())
-                                           .Increment()));
+        bar->setSingleStep(std::max(
+            1, (kind == TScrollBarKind::sbHorizontal ? fGraph->HorzScrollBar() : fGraph->VertScrollBar())
+                   .Increment()));
         bar->setValue(info.Position);
     }
     const bool shown = info.Max - info.Min + 1 > info.Page;
@@ -503,7 +559,8 @@ void GraphWidget::SetScrollBarAppearance(TScrollBarKind kind, const TScrollBarAp
     QScrollBar* bar = fBars[k];
     fBarSize[k] = looks.Size;
     QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, QColor(GetRValue(looks.Color), GetGValue(looks.Color), GetBValue(looks.Color)));
+    palette.setColor(QPalette::Window,
+                     QColor(GetRValue(looks.Color), GetGValue(looks.Color), GetBValue(looks.Color)));
     bar->setPalette(palette);
     if (fShown[k])
         LayOut();
@@ -522,7 +579,8 @@ int GraphWidget::ScrollTrackPos(TScrollBarKind kind) const
 int GraphWidget::ScrollBarThickness(TScrollBarKind kind) const
 {
     const int k = KindIndex(kind);
-    return fBarSize[k] > 0 ? fBarSize[k] : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, fBars[k]);
+    return fBarSize[k] > 0 ? fBarSize[k]
+                           : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, fBars[k]);
 }
 
 void GraphWidget::SetOpaque(bool opaque)
@@ -547,7 +605,8 @@ bool GraphWidget::PaintParentBackground(TCanvas& canvas, int dX, int dY)
         if (child == this)
             break;
         auto* sibling = qobject_cast<QWidget*>(child);
-        if (!sibling || !sibling->isVisible() || sibling->isWindow() || !sibling->geometry().intersects(geometry()))
+        if (!sibling || !sibling->isVisible() || sibling->isWindow() ||
+            !sibling->geometry().intersects(geometry()))
             continue;
         sibling->render(&painter, sibling->pos() - at, QRegion(sibling->rect()),
                         QWidget::DrawWindowBackground | QWidget::DrawChildren);

@@ -39,7 +39,10 @@ public:
         Drawn.push_back(r);
         Sizes.push_back({g.Width(), g.Height()});
     }
-    void Draw(TPoint p, const TGraphic& g) override { StretchDraw({p.X, p.Y, p.X + g.Width(), p.Y + g.Height()}, g); }
+    void Draw(TPoint p, const TGraphic& g) override
+    {
+        StretchDraw({p.X, p.Y, p.X + g.Width(), p.Y + g.Height()}, g);
+    }
     bool IsRecordingMetafile() const override { return false; }
 
     using TCanvas::DrawText;
@@ -74,7 +77,8 @@ protected:
 
 TEST_F(GraphOutputTest, PrintFillsTheRectangleOnOneAxisAndCentresOnTheOther)
 {
-    struct Case {
+    struct Case
+    {
         TRect bounds, target, drawn;
     } cases[] = {
         {{0, 0, 200, 100}, {0, 0, 1000, 1000}, {0, 250, 1000, 750}},

@@ -46,7 +46,8 @@ protected:
     }
 
     // The painting steps, open to the tests.
-    struct TOpenGraph : TGraphControl {
+    struct TOpenGraph : TGraphControl
+    {
         using TGraphControl::ApplyViewMapping;
         using TGraphControl::PaintObjects;
     };
@@ -64,12 +65,14 @@ void FreeScrolling(TGraphControl& g)
 TEST_F(GraphViewTest, ConversionsFollowZoomAndScrollPositions)
 {
     FreeScrolling(g);
-    struct Case {
+    struct Case
+    {
         int zoom, hpos, vpos;
         TPoint client, graph;
     } cases[] = {
-        {100, 0, 0, {10, 20}, {10, 20}},   {100, 30, 7, {10, 20}, {40, 27}},    {50, 30, 0, {100, 50}, {260, 100}},
-        {200, 0, 0, {20, 40}, {10, 20}},   {200, 10, 10, {0, 0}, {5, 5}},        {5, 0, 0, {1, 2}, {20, 40}},
+        {100, 0, 0, {10, 20}, {10, 20}},     {100, 30, 7, {10, 20}, {40, 27}},
+        {50, 30, 0, {100, 50}, {260, 100}},  {200, 0, 0, {20, 40}, {10, 20}},
+        {200, 10, 10, {0, 0}, {5, 5}},       {5, 0, 0, {1, 2}, {20, 40}},
         {150, 0, 0, {-15, -30}, {-10, -20}},
     };
     for (const auto& c : cases) {
@@ -235,7 +238,8 @@ TEST_F(GraphViewTest, DrawOrdersDecideWhatLiesOnTop)
     ASSERT_NE(link, nullptr);
     link->Pen().SetColor(clBlue);
     link->Pen().SetWidth(3);
-    struct Case {
+    struct Case
+    {
         TGraphDrawOrder order;
         TColor atCrossing;
     } cases[] = {{TGraphDrawOrder::doDefault, clBlue},

@@ -108,7 +108,8 @@ TEST_F(ScrollBarTest, ScrollRequestsMoveByLinePageThumbAndEnds)
 {
     g.InsertNode({0, 0, 5000, 100});
     const int page = H().ViewExtent(true, false);
-    struct Case {
+    struct Case
+    {
         const char* name;
         int start;
         TScrollCode code;
@@ -234,17 +235,15 @@ TEST_F(ScrollBarTest, ZoomRectFitsWithABarMargin)
     g.InsertNode({0, 0, 3000, 2000}); // both bars shown
     ASSERT_TRUE(H().IsScrollBarVisible());
     ASSERT_TRUE(V().IsScrollBarVisible());
-    struct Case {
+    struct Case
+    {
         TRect rect;
         int zoom;
         bool exact;
     } cases[] = {
         // W = 384 - 16, H = 284 - 16; the smaller of 100 * W / width and 100 * H / height.
-        {{0, 0, 368, 268}, 100, true},
-        {{100, 100, 836, 368}, 50, true},
-        {{0, 0, 10, 10}, 2680, true},
-        {{0, 0, 1, 1}, 26800, true},
-        {{0, 0, 100000, 100}, 5, false},
+        {{0, 0, 368, 268}, 100, true}, {{100, 100, 836, 368}, 50, true}, {{0, 0, 10, 10}, 2680, true},
+        {{0, 0, 1, 1}, 26800, true},   {{0, 0, 100000, 100}, 5, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(g.ZoomRect(c.rect), c.exact) << c.zoom;

@@ -149,10 +149,12 @@ TEST_F(GraphWidgetTest, PaintsOnlyTheInvalidAreaThroughTheGraph)
 
 TEST_F(GraphWidgetTest, PointerShapesAreApplicationWideOverrides)
 {
-    const struct {
+    const struct
+    {
         TCursor number;
         QPoint hot;
-    } images[] = {{51, {7, 14}}, {52, {7, 14}}, {53, {2, 1}}, {54, {9, 9}}, {55, {9, 9}}, {56, {7, 7}}, {57, {9, 9}}};
+    } images[] = {{51, {7, 14}}, {52, {7, 14}}, {53, {2, 1}}, {54, {9, 9}},
+                  {55, {9, 9}},  {56, {7, 7}},  {57, {9, 9}}};
     for (const auto& i : images) {
         const QCursor* c = GraphCursorImage(i.number);
         ASSERT_NE(c, nullptr);

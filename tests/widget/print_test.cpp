@@ -60,12 +60,13 @@ TEST_F(PrintTest, APdfPageHoldsTheDrawing)
 
 TEST_F(PrintTest, TheDrawingFillsOneAxisAndIsCentredOnTheOther)
 {
-    struct Case {
+    struct Case
+    {
         QSize page;
         QRect expected; // where the red plan lands, right and bottom exclusive
     } cases[] = {
-        {{600, 800}, {0, 250, 600, 300}},   // width fills: 600 x 300, centred vertically
-        {{800, 200}, {200, 0, 400, 200}},   // height fills: 400 x 200, centred horizontally
+        {{600, 800}, {0, 250, 600, 300}}, // width fills: 600 x 300, centred vertically
+        {{800, 200}, {200, 0, 400, 200}}, // height fills: 400 x 200, centred horizontally
     };
     for (const auto& c : cases) {
         QImage image(c.page, QImage::Format_RGB32);
