@@ -210,7 +210,9 @@ void TGraphObject::SetVisible(bool value)
     if (fVisible == value)
         return;
     fVisible = value;
-    ReportChange({TGraphChangeFlag::gcView, TGraphChangeFlag::gcData});
+    // Hidden objects do not count in the graph's bounds: report placement so that the cached bounds
+    // and the scroll ranges follow at once.
+    ReportChange({TGraphChangeFlag::gcView, TGraphChangeFlag::gcData, TGraphChangeFlag::gcPlacement});
 }
 
 void TGraphObject::SetHasCustomData(bool value)

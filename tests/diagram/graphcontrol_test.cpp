@@ -425,6 +425,17 @@ TEST_F(GraphControlTest, UpdateBatchCollectsRepaintsAndTheModifiedFlag)
     EXPECT_EQ(graphChanges, 1);
 }
 
+TEST_F(GraphControlTest, HidingAnObjectUpdatesTheGraphBoundsAtOnce)
+{
+    g.InsertNode({10, 10, 50, 50});
+    auto* far = g.InsertNode({200, 200, 260, 260});
+    EXPECT_EQ(g.GraphBounds(), TRect(10, 10, 260, 260));
+    far->SetVisible(false);
+    EXPECT_EQ(g.GraphBounds(), TRect(10, 10, 50, 50));
+    far->SetVisible(true);
+    EXPECT_EQ(g.GraphBounds(), TRect(10, 10, 260, 260));
+}
+
 TEST_F(GraphControlTest, ConstraintsReportChangesOnceAndConfine)
 {
     auto& c = g.GraphConstraints();
