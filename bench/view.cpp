@@ -130,8 +130,11 @@ struct TOurs
             TPoints pts;
             for (const QPoint& p : w.points)
                 pts.emplace_back(p.x(), p.y());
-            if (auto* link = g.InsertLink(pts))
+            if (auto* link = g.InsertLink(pts)) {
+                // A wall is a bare line, as the peer's path item is: no arrow head.
+                link->SetEndStyle(TLinkBeginEndStyle::lsNone);
                 link->Pen().SetWidth(4);
+            }
         }
         for (const TRoom& r : plan.rooms) {
             auto* node = g.InsertNode({r.rect.left(), r.rect.top(), r.rect.left() + r.rect.width(),
