@@ -251,7 +251,8 @@ void TGraphControl::ReadObjectList(TStream& stream)
     const int32_t count = stream.ReadInt32();
     if (count <= 0)
         return;
-    const uint64_t believable = std::min<uint64_t>(static_cast<uint64_t>(count), stream.Remaining() / kMinEntrySize);
+    const uint64_t believable =
+        std::min<uint64_t>(static_cast<uint64_t>(count), stream.Remaining() / kMinEntrySize);
     if (first + believable > static_cast<uint64_t>(fObjects.Capacity()))
         fObjects.SetCapacity(first + static_cast<int>(believable));
     for (int32_t i = 0; i < count; ++i)

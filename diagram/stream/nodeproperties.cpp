@@ -60,22 +60,23 @@ const TPropertyDecl<O> kNodeValues[] = {
      .Default = AllGraphNodeOptions.ToBits(),
      .Members = kNodeOptionNames,
      .Get = [](const O& o) -> int64_t { return Node(o).NodeOptions().ToBits(); },
-     .Set = [](O& o, int64_t v) { Node(o).SetNodeOptions(TGraphNodeOptions::FromBits(static_cast<uint32_t>(v))); }},
+     .Set = [](O& o,
+               int64_t v) { Node(o).SetNodeOptions(TGraphNodeOptions::FromBits(static_cast<uint32_t>(v))); }},
 };
 
 // The background picture: written when the node holds one, even an empty bitmap.
-const TNestedObject kBackground{
-    "Background", [](const O& o) { return Node(o).Background().Graphic() != nullptr; },
-    [](TPropertyWriter& w, const O& o) {
-        w.WritePropName("Data");
-        w.WriteBinary(SavePicturePayload(Node(o).Background()));
-    },
-    [](TPropertyReader& r, O& o, std::string_view name) {
-        if (!SameIdent(name, "Data"))
-            return false;
-        LoadPicturePayload(Node(o).Background(), r.ReadBinary());
-        return true;
-    }};
+const TNestedObject kBackground{"Background",
+                                [](const O& o) { return Node(o).Background().Graphic() != nullptr; },
+                                [](TPropertyWriter& w, const O& o) {
+                                    w.WritePropName("Data");
+                                    w.WriteBinary(SavePicturePayload(Node(o).Background()));
+                                },
+                                [](TPropertyReader& r, O& o, std::string_view name) {
+                                    if (!SameIdent(name, "Data"))
+                                        return false;
+                                    LoadPicturePayload(Node(o).Background(), r.ReadBinary());
+                                    return true;
+                                }};
 
 const TExtraProperty kNodeExtra[] = {
     {"BackgroundMargins",

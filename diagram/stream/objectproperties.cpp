@@ -114,35 +114,35 @@ std::function<bool(std::string_view)> ForcedBy(const TGraphObject& o, std::strin
     };
 }
 
-const TNestedObject kBrush{
-    "Brush", [](const O&) { return true; },
-    [](TPropertyWriter& w, const O& o) {
-        WriteProperties<TBrush>(w, kBrushProperties, o.Brush(), ForcedBy(o, "Brush"));
-    },
-    [](TPropertyReader& r, O& o, std::string_view name) {
-        return ReadPropertyIn<TBrush>(r, kBrushProperties, name, o.Brush());
-    }};
+const TNestedObject kBrush{"Brush", [](const O&) { return true; },
+                           [](TPropertyWriter& w, const O& o) {
+                               WriteProperties<TBrush>(w, kBrushProperties, o.Brush(), ForcedBy(o, "Brush"));
+                           },
+                           [](TPropertyReader& r, O& o, std::string_view name) {
+                               return ReadPropertyIn<TBrush>(r, kBrushProperties, name, o.Brush());
+                           }};
 
-const TNestedObject kPen{
-    "Pen", [](const O&) { return true; },
-    [](TPropertyWriter& w, const O& o) { WriteProperties<TPen>(w, kPenProperties, o.Pen(), ForcedBy(o, "Pen")); },
-    [](TPropertyReader& r, O& o, std::string_view name) {
-        return ReadPropertyIn<TPen>(r, kPenProperties, name, o.Pen());
-    }};
+const TNestedObject kPen{"Pen", [](const O&) { return true; },
+                         [](TPropertyWriter& w, const O& o) {
+                             WriteProperties<TPen>(w, kPenProperties, o.Pen(), ForcedBy(o, "Pen"));
+                         },
+                         [](TPropertyReader& r, O& o, std::string_view name) {
+                             return ReadPropertyIn<TPen>(r, kPenProperties, name, o.Pen());
+                         }};
 
-const TNestedObject kFont{
-    "Font", [](const O& o) { return !o.ParentFont(); },
-    [](TPropertyWriter& w, const O& o) {
-        WriteProperties<TFont>(w, kFontProperties, o.Font(), ForcedBy(o, "Font"));
-    },
-    [](TPropertyReader& r, O& o, std::string_view name) {
-        if (!ReadPropertyIn<TFont>(r, kFontProperties, name, o.Font()))
-            return false;
-        // A font property read means the object has a font of its own, even when the value equals
-        // the graph's (the font does not report an assignment that changes nothing).
-        o.SetParentFont(false);
-        return true;
-    }};
+const TNestedObject kFont{"Font", [](const O& o) { return !o.ParentFont(); },
+                          [](TPropertyWriter& w, const O& o) {
+                              WriteProperties<TFont>(w, kFontProperties, o.Font(), ForcedBy(o, "Font"));
+                          },
+                          [](TPropertyReader& r, O& o, std::string_view name) {
+                              if (!ReadPropertyIn<TFont>(r, kFontProperties, name, o.Font()))
+                                  return false;
+                              // A font property read means the object has a font of its own, even when the
+                              // value equals the graph's (the font does not report an assignment that changes
+                              // nothing).
+                              o.SetParentFont(false);
+                              return true;
+                          }};
 
 const TPropertyDecl<O> kObjectValues[] = {
     {.Name = "Text",
@@ -186,14 +186,12 @@ const TPropertyDecl<O> kObjectValues[] = {
 const TGraphPropertyEntry kCommonPublished[] = {
     {.Value = &kObjectValues[0]}, // Text
     {.Value = &kObjectValues[1]}, // Hint
-    {.Nested = &kBrush},
-    {.Nested = &kPen},
-    {.Nested = &kFont},
-    {.Value = &kObjectValues[2]}, // ParentFont
-    {.Value = &kObjectValues[3]}, // Options
-    {.Value = &kObjectValues[4]}, // Visible
-    {.Value = &kObjectValues[5]}, // Tag
-    {.Value = &kObjectValues[6]}, // HasCustomData
+    {.Nested = &kBrush},          {.Nested = &kPen},
+    {.Nested = &kFont},           {.Value = &kObjectValues[2]}, // ParentFont
+    {.Value = &kObjectValues[3]},                               // Options
+    {.Value = &kObjectValues[4]},                               // Visible
+    {.Value = &kObjectValues[5]},                               // Tag
+    {.Value = &kObjectValues[6]},                               // HasCustomData
 };
 
 // Payload: Int32 N, then the N bytes the application's OnObjectWrite handler wrote.

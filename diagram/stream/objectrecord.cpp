@@ -23,7 +23,8 @@ std::vector<std::string_view> SplitPath(std::string_view name)
     size_t start = 0;
     for (;;) {
         const size_t dot = name.find('.', start);
-        parts.push_back(name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.push_back(
+            name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos)
             return parts;
         start = dot + 1;
@@ -110,7 +111,8 @@ void WriteObjectRecord(TPropertyWriter& writer, const TGraphObject& object)
     for (const auto& e : props.Published) {
         if (e.Value) {
             const std::span<const TPropertyDecl<TGraphObject>> one(e.Value, 1);
-            WriteProperties(writer, one, object, [&](std::string_view name) { return object.StoresAlways(name); });
+            WriteProperties(writer, one, object,
+                            [&](std::string_view name) { return object.StoresAlways(name); });
         } else if (e.Nested->Stored(object)) {
             writer.PushPrefix(e.Nested->Name);
             e.Nested->Write(writer, object);
@@ -134,7 +136,8 @@ void ReadObjectRecord(TPropertyReader& reader, TGraphObject& object, TRecordRead
         try {
             ReadRecordProperty(reader, object, props, name, state);
         } catch (const std::exception& e) {
-            throw EGraphStreamError(FormatStreamMessage(SPropertyException, {SRecordClassName, ".", name, e.what()}));
+            throw EGraphStreamError(
+                FormatStreamMessage(SPropertyException, {SRecordClassName, ".", name, e.what()}));
         }
     }
     reader.ReadListEnd();

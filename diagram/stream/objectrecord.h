@@ -16,7 +16,8 @@
 class TGraphObject;
 
 // What a record read leaves to be applied once all of its properties are in.
-struct TRecordReadState {
+struct TRecordReadState
+{
     uint32_t ID = 0;
     std::optional<TPoints> Points;
     std::optional<uint32_t> SourceID;
@@ -25,7 +26,8 @@ struct TRecordReadState {
 
 // A nested object of G (Brush, Pen, Font, Background): its properties are written in place with its
 // name as path prefix.
-struct TNestedObject {
+struct TNestedObject
+{
     std::string_view Name;
     // Whether any of its properties is written at all.
     bool (*Stored)(const TGraphObject&);
@@ -36,21 +38,24 @@ struct TNestedObject {
 };
 
 // A published property of G: a value or a nested object.
-struct TGraphPropertyEntry {
+struct TGraphPropertyEntry
+{
     const TPropertyDecl<TGraphObject>* Value = nullptr;
     const TNestedObject* Nested = nullptr;
 };
 
 // A property that the tables cannot describe as one tagged value of a simple type: binary payloads,
 // link ends, the four margins, and the legacy names (which are read but never written).
-struct TExtraProperty {
+struct TExtraProperty
+{
     std::string_view Name;
     // Writes name and value when the property is stored; null for legacy properties.
     void (*Write)(TPropertyWriter&, const TGraphObject&);
     void (*Read)(TPropertyReader&, TGraphObject&, TRecordReadState&);
 };
 
-struct TGraphClassProperties {
+struct TGraphClassProperties
+{
     std::vector<TGraphPropertyEntry> Published; // writing order
     std::vector<TExtraProperty> Extra;          // writing order, after the published ones
     // Applies what the extra properties left in the state (link points and ends); may be null.

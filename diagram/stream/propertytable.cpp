@@ -14,8 +14,8 @@ namespace {
 
 } // namespace
 
-void WritePropertyValue(TPropertyWriter& writer, TPropertyType type, std::span<const std::string_view> members,
-                        int64_t value)
+void WritePropertyValue(TPropertyWriter& writer, TPropertyType type,
+                        std::span<const std::string_view> members, int64_t value)
 {
     std::string ident;
     switch (type) {
@@ -56,7 +56,8 @@ void WritePropertyValue(TPropertyWriter& writer, TPropertyType type, std::span<c
     InvalidValue();
 }
 
-int64_t ReadPropertyValue(TPropertyReader& reader, TPropertyType type, std::span<const std::string_view> members)
+int64_t ReadPropertyValue(TPropertyReader& reader, TPropertyType type,
+                          std::span<const std::string_view> members)
 {
     switch (type) {
     case TPropertyType::ptInteger:

@@ -19,8 +19,8 @@
 enum class TPropertyType { ptInteger, ptColor, ptCharset, ptEnum, ptBoolean, ptSet, ptString };
 enum class TStoredRule { srDefault, srAlways, srNotEmpty };
 
-template <class T>
-struct TPropertyDecl {
+template <class T> struct TPropertyDecl
+{
     std::string_view Name;
     TPropertyType Type = TPropertyType::ptInteger;
     TStoredRule Rule = TStoredRule::srDefault;
@@ -37,13 +37,13 @@ struct TPropertyDecl {
 };
 
 // Writes one value of the type (no name).
-void WritePropertyValue(TPropertyWriter& writer, TPropertyType type, std::span<const std::string_view> members,
-                        int64_t value);
+void WritePropertyValue(TPropertyWriter& writer, TPropertyType type,
+                        std::span<const std::string_view> members, int64_t value);
 // Reads one value of the type; EGraphStreamError("Invalid property value") for the wrong kind.
-int64_t ReadPropertyValue(TPropertyReader& reader, TPropertyType type, std::span<const std::string_view> members);
+int64_t ReadPropertyValue(TPropertyReader& reader, TPropertyType type,
+                          std::span<const std::string_view> members);
 
-template <class T>
-bool IsPropertyStored(const TPropertyDecl<T>& decl, const T& object)
+template <class T> bool IsPropertyStored(const TPropertyDecl<T>& decl, const T& object)
 {
     switch (decl.Rule) {
     case TStoredRule::srAlways:
@@ -82,8 +82,7 @@ const TPropertyDecl<T>* FindProperty(std::span<const TPropertyDecl<T>> table, st
     return nullptr;
 }
 
-template <class T>
-void ReadProperty(TPropertyReader& reader, const TPropertyDecl<T>& decl, T& object)
+template <class T> void ReadProperty(TPropertyReader& reader, const TPropertyDecl<T>& decl, T& object)
 {
     if (decl.Type == TPropertyType::ptString)
         decl.SetText(object, reader.ReadString());

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
+struct TRun
+{
     int ExitCode = -1;
     std::string Out;
     std::string Err;
@@ -28,8 +29,8 @@ TRun Fpdtool(const QStringList& args)
     QProcess p;
     p.start(FPDTOOL_PATH, args);
     EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
-            p.readAllStandardError().toStdString()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }
 
 std::string Slurp(const fs::path& path)
@@ -106,8 +107,9 @@ TEST(FpdtoolGolden, ResaveOfOlderAndOddDocumentsGivesTheExpectedFile)
         SCOPED_TRACE(c);
         const fs::path out = fs::path(tmp.path().toStdString()) / (c + ".fpd");
         const bool merge = fs::exists(Data(c, "add.fpd"));
-        const TRun r = merge ? Fpdtool({"merge", Q(Data(c)), Q(Data(c, "add.fpd")), Q(out), "--offset", "-500,20"})
-                             : Fpdtool({"resave", Q(Data(c)), Q(out)});
+        const TRun r =
+            merge ? Fpdtool({"merge", Q(Data(c)), Q(Data(c, "add.fpd")), Q(out), "--offset", "-500,20"})
+                  : Fpdtool({"resave", Q(Data(c)), Q(out)});
         ASSERT_EQ(r.ExitCode, 0) << r.Err;
         EXPECT_EQ(Slurp(out), Slurp(Data(c, "expected.fpd")));
     }
@@ -175,7 +177,8 @@ TEST(FpdtoolCommandLine, ExportWritesTheWholePlanAsAPicture)
 {
     QTemporaryDir tmp;
     const fs::path dir(tmp.path().toStdString());
-    const struct {
+    const struct
+    {
         std::string File;
         std::string Magic;
     } cases[] = {{"plan.bmp", "BM"}, {"plan.jpg", "\xFF\xD8"}, {"plan.JPEG", "\xFF\xD8"}};

@@ -58,7 +58,8 @@ std::vector<uint32_t> IDs(const TGraphControl& g)
     return ids;
 }
 
-struct StreamTest : ::testing::Test {
+struct StreamTest : ::testing::Test
+{
     static void SetUpTestSuite() { RegisterPlanElements(); }
     TGraphControl G;
 };
@@ -87,7 +88,8 @@ TEST_F(StreamTest, WorkedExampleIsWrittenByteForByteAndReadBack)
 
 TEST_F(StreamTest, StringsTakeTheShortestKind)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string Text;
         TValueType Tag;
     } cases[] = {
@@ -96,7 +98,7 @@ TEST_F(StreamTest, StringsTakeTheShortestKind)
         {u"ab卧", TValueType::vaUTF8String},
         {std::u16string(256, u'x'), TValueType::vaLString},
         {std::u16string(255, u'x'), TValueType::vaString},
-        {u"", TValueType::vaWString}, // 0 bytes is not fewer than 0 units: the rule says UTF-16
+        {u"", TValueType::vaWString},         // 0 bytes is not fewer than 0 units: the rule says UTF-16
         {u"a\xD800z", TValueType::vaWString}, // a lone surrogate has no exact UTF-8 form
     };
     for (const auto& c : cases) {
@@ -110,7 +112,8 @@ TEST_F(StreamTest, StringsTakeTheShortestKind)
 
 TEST_F(StreamTest, IntegersTakeTheSmallestTag)
 {
-    struct Case {
+    struct Case
+    {
         int64_t Value;
         std::vector<uint8_t> Bytes;
     } cases[] = {
@@ -172,7 +175,8 @@ TEST_F(StreamTest, IdentifierZeroAndDuplicatesEndUnique)
 
 TEST_F(StreamTest, MergeOffsetIsConfinedToTheBounds)
 {
-    struct Case {
+    struct Case
+    {
         int DX, DY;
         TRect First; // bounds of the first merged node afterwards
     } cases[] = {

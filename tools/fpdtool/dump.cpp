@@ -37,11 +37,21 @@ public:
         Out += '"';
         for (unsigned char c : s) {
             switch (c) {
-            case '"': Out += "\\\""; break;
-            case '\\': Out += "\\\\"; break;
-            case '\n': Out += "\\n"; break;
-            case '\r': Out += "\\r"; break;
-            case '\t': Out += "\\t"; break;
+            case '"':
+                Out += "\\\"";
+                break;
+            case '\\':
+                Out += "\\\\";
+                break;
+            case '\n':
+                Out += "\\n";
+                break;
+            case '\r':
+                Out += "\\r";
+                break;
+            case '\t':
+                Out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -115,8 +125,7 @@ int64_t ColorNumber(TColor c)
     return static_cast<uint32_t>(c);
 }
 
-template <class E>
-std::string_view Name(E e)
+template <class E> std::string_view Name(E e)
 {
     return EnumToIdent(e);
 }
