@@ -1,5 +1,9 @@
 // The document reader on untrusted bytes: loading, merging into a graph that already holds the
 // document, and the round trip of whatever loaded (save, load, save must give the same bytes).
+// Seed it with the valid documents of tests/data (worked_example, every_property, legacy_link,
+// id_clash, unknown_end, merge_clash, custom_data); what it finds goes back there as err_* fixtures.
+// Run with QT_QPA_PLATFORM=offscreen; build the libraries with -fsanitize=fuzzer-no-link too, or the
+// fuzzer sees no coverage of the reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
