@@ -3,6 +3,7 @@
 #include "platform/qt/qtcanvas.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPicture>
 #include <QScreen>
@@ -61,6 +62,12 @@ void FillRing(QPainter& p, const QRect& outer, const QRect& inner, const QColor&
     p.fillRect(QRect(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height()), color);
 }
 
+// r grown on every side; wide pens reach half their width beyond the points they join.
+QRect GrownBy(const QRect& r, int by)
+{
+    return r.adjusted(-by, -by, by, by);
+}
+
 QRect Deflated(const QRect& r, int by)
 {
     return QRect(QPoint(r.left() + by, r.top() + by), QPoint(r.right() - by, r.bottom() - by));
@@ -74,7 +81,133 @@ TQtCanvas::TQtCanvas(QPainter& painter, QSize deviceSize)
     EnsureGuiApplication();
 }
 
-TQtCanvas::~TQtCanvas() = default;
+TQtCanvas::~TQtCanvas()
+{
+    Release();
+}
+
+void TQtCanvas::Release()
+{
+    if (!fEngaged)
+        return;
+    fPainter.restore();
+    fEngaged = false;
+}
+
+void TQtCanvas::SetupEngaged()
+{
+    fPainter.setTransform(fBaseTransform);
+    fPainter.setRenderHint(QPainter::Antialiasing, false);
+    fPainter.setBackgroundMode(Qt::TransparentMode);
+    fPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    fAppliedClip.reset();
+    fTransformIsBase = true;
+    fAppliedTransform.reset();
+    fComposition = QPainter::CompositionMode_SourceOver;
+    fFontApplied = false;
+}
+
+namespace {
+
+// True when drawing inside bounds looks the same with and without the clip.
+bool Covers(const std::optional<QRegion>& clip, const QRect& bounds)
+{
+    return !clip || (clip->rectCount() == 1 && clip->boundingRect().contains(bounds));
+}
+
+} // namespace
+
+void TQtCanvas::Prepare(const QRect* bounds)
+{
+    if (!fEngaged) {
+        fPainter.save();
+        fEngaged = true;
+        SetupEngaged();
+    }
+    if (fClip == fAppliedClip || (bounds && Covers(fClip, *bounds) && Covers(fAppliedClip, *bounds))) {
+        UseBaseTransform();
+        return;
+    }
+    if (fAppliedClip) {
+        // The painter's clip can only be narrowed; going back to the owner's needs its saved state.
+        fPainter.restore();
+        fPainter.save();
+        SetupEngaged();
+    }
+    if (fClip) {
+        UseBaseTransform();
+        fPainter.setClipRegion(*fClip, Qt::IntersectClip);
+    }
+    fAppliedClip = fClip;
+    UseBaseTransform();
+}
+
+void TQtCanvas::UseBaseTransform()
+{
+    if (fTransformIsBase)
+        return;
+    fPainter.setTransform(fBaseTransform);
+    fTransformIsBase = true;
+    fAppliedTransform.reset();
+}
+
+void TQtCanvas::UseTransform(const QTransform& transform)
+{
+    if (!fTransformIsBase && fAppliedTransform && *fAppliedTransform == transform)
+        return;
+    fPainter.setTransform(transform);
+    fTransformIsBase = false;
+    fAppliedTransform = transform;
+}
+
+void TQtCanvas::SetComposition(QPainter::CompositionMode mode)
+{
+    if (fComposition == mode)
+        return;
+    fPainter.setCompositionMode(mode);
+    fComposition = mode;
+}
+
+void TQtCanvas::ApplyFont(const QFont& font)
+{
+    if (fFontApplied)
+        return;
+    fPainter.setFont(font);
+    fFontApplied = true;
+}
+
+const QPen& TQtCanvas::CachedPen(const QColor& color, int width, TPenStyle style)
+{
+    const TPenKey key{color.rgba(), width, style};
+    for (const auto& entry : fPens)
+        if (entry.first == key)
+            return entry.second;
+    QPen pen(color, width == 1 ? 0 : width);
+    if (width == 1) {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        const auto dashes = DashPattern(style);
+        if (!dashes.isEmpty())
+            pen.setDashPattern(dashes);
+    } else {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    auto& slot = fPens[fNextPen];
+    fNextPen = (fNextPen + 1) % fPens.size();
+    slot = {key, pen};
+    return slot.second;
+}
+
+const QBrush& TQtCanvas::CachedBrush(TBrushStyle style, const QColor& color)
+{
+    const std::pair<TBrushStyle, QRgb> key{style, color.rgba()};
+    if (fBrushKey && *fBrushKey == key)
+        return fQBrush;
+    fQBrush = MakeBrush(style, color);
+    fBrushKey = key;
+    return fQBrush;
+}
 
 QRect TQtCanvas::DeviceRect(const TRect& r) const
 {
@@ -116,7 +249,7 @@ bool TQtCanvas::ApplyPenMode(TPenMode mode)
     case TPenMode::pmCopy:
     case TPenMode::pmNotCopy: break;
     }
-    fPainter.setCompositionMode(op);
+    SetComposition(op);
     return true;
 }
 
@@ -136,14 +269,16 @@ void TQtCanvas::Rectangle(const TRect& r)
     const QRect box = DeviceRect(r);
     if (box.isEmpty())
         return;
-    const TPaintScope scope(*this);
+    const int penReach = Pen().Style() == TPenStyle::psClear ? 0 : DevicePenWidth(Pen().Width()) / 2 + 1;
+    const QRect bounds = box.adjusted(-penReach, -penReach, penReach, penReach);
+    Prepare(&bounds);
     if (!ApplyPenMode(Pen().Mode()))
         return;
     const QColor penColor = ModeColor(Pen().Color());
     const QColor brushColor = ModeColor(Brush().Color());
     const bool hasPen = Pen().Style() != TPenStyle::psClear;
     const bool hasBrush = Brush().Style() != TBrushStyle::bsClear;
-    const QBrush brush = MakeBrush(Brush().Style(), brushColor);
+    const QBrush& brush = CachedBrush(Brush().Style(), brushColor);
     if (!hasPen) {
         if (hasBrush)
             fPainter.fillRect(box, brush);
@@ -186,24 +321,14 @@ void TQtCanvas::StrokeAndFill(const QPainterPath& outline, bool closed, bool fil
     const bool hasBrush = fill && closed && Brush().Style() != TBrushStyle::bsClear;
     if (!hasPen && !hasBrush)
         return;
-    if (hasPen) {
-        const int w = DevicePenWidth(Pen().Width());
-        QPen pen(penColor, w == 1 ? 0 : w);
-        if (w == 1) {
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-            const auto dashes = DashPattern(Pen().Style());
-            if (!dashes.isEmpty())
-                pen.setDashPattern(dashes);
-        } else {
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-        }
-        fPainter.setPen(pen);
-    } else {
+    if (hasPen)
+        fPainter.setPen(CachedPen(penColor, DevicePenWidth(Pen().Width()), Pen().Style()));
+    else
         fPainter.setPen(Qt::NoPen);
-    }
-    fPainter.setBrush(hasBrush ? MakeBrush(Brush().Style(), brushColor) : QBrush(Qt::NoBrush));
+    if (hasBrush)
+        fPainter.setBrush(CachedBrush(Brush().Style(), brushColor));
+    else
+        fPainter.setBrush(Qt::NoBrush);
     fPainter.drawPath(outline);
 }
 
@@ -268,11 +393,13 @@ void TQtCanvas::DrawRounded(const QRect& box, bool ellipse, double rx, double ry
 {
     if (box.isEmpty())
         return;
-    const TPaintScope scope(*this);
+    const int penReach = Pen().Style() == TPenStyle::psClear ? 0 : DevicePenWidth(Pen().Width()) / 2 + 1;
+    const QRect bounds = box.adjusted(-penReach, -penReach, penReach, penReach);
+    Prepare(&bounds);
     if (!ApplyPenMode(Pen().Mode()))
         return;
     const QColor penColor = ModeColor(Pen().Color());
-    const QBrush brush = MakeBrush(Brush().Style(), ModeColor(Brush().Color()));
+    const QBrush& brush = CachedBrush(Brush().Style(), ModeColor(Brush().Color()));
     const bool hasPen = Pen().Style() != TPenStyle::psClear;
     const bool hasBrush = Brush().Style() != TBrushStyle::bsClear;
     // The shape of box; round-rectangle corners shrink or grow with the box (by -inset).
@@ -335,13 +462,16 @@ void TQtCanvas::Polygon(const TPoint* points, int count)
 {
     if (count < 2 || !points)
         return;
-    const TPaintScope scope(*this);
     QPolygon poly;
     poly.reserve(count);
     for (int i = 0; i < count; ++i) {
         const TPoint d = LPtoDP(points[i]);
         poly.append(QPoint(d.X, d.Y));
     }
+    const QRect bounds = GrownBy(poly.boundingRect(), DevicePenWidth(Pen().Width()) + 2);
+    Prepare(&bounds);
+    if (DrawRectanglePolygon(poly))
+        return;
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     path.addPolygon(poly);
@@ -349,19 +479,71 @@ void TQtCanvas::Polygon(const TPoint* points, int count)
     StrokeAndFill(path, true, true);
 }
 
+bool TQtCanvas::DrawRectanglePolygon(const QPolygon& poly)
+{
+    // Rectangular nodes are polygons of four corners; filling a general path costs several times
+    // more than filling rectangles. The ring and inner box below give the pixels the path would, for
+    // an opaque copy with a one-pixel solid pen and a solid or no brush on a raster device, as long as
+    // the outline lies inside the device (the path stroker treats lines that leave it differently).
+    if (poly.size() != 4 || IsRecordingMetafile())
+        return false;
+    const QPoint a = poly[0], b = poly[1], c = poly[2], d = poly[3];
+    const bool axisAligned = (a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x()) ||
+                             (a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y());
+    if (!axisAligned || a == c)
+        return false;
+    const TPenMode mode = Pen().Mode();
+    if (mode != TPenMode::pmCopy && mode != TPenMode::pmNotCopy && mode != TPenMode::pmBlack &&
+        mode != TPenMode::pmWhite)
+        return false;
+    const TPenStyle penStyle = Pen().Style();
+    if ((penStyle != TPenStyle::psSolid && penStyle != TPenStyle::psInsideFrame) ||
+        DevicePenWidth(Pen().Width()) != 1)
+        return false;
+    const TBrushStyle brushStyle = Brush().Style();
+    if (brushStyle != TBrushStyle::bsSolid && brushStyle != TBrushStyle::bsClear)
+        return false;
+    const QRect outer(QPoint(std::min(a.x(), c.x()), std::min(a.y(), c.y())),
+                      QPoint(std::max(a.x(), c.x()), std::max(a.y(), c.y())));
+    if (outer.width() < 2 || outer.height() < 2)
+        return false;
+    if (fBaseTransform.type() > QTransform::TxTranslate || !fPainter.paintEngine() ||
+        fPainter.paintEngine()->type() != QPaintEngine::Raster || !fPainter.device())
+        return false;
+    const QRect onDevice = fBaseTransform.mapRect(outer);
+    if (!QRect(0, 0, fPainter.device()->width(), fPainter.device()->height()).contains(onDevice))
+        return false;
+    SetComposition(QPainter::CompositionMode_SourceOver);
+    const QRect inner = Deflated(outer, 1);
+    if (brushStyle == TBrushStyle::bsSolid && !inner.isEmpty())
+        fPainter.fillRect(inner, ModeColor(Brush().Color()));
+    FillRing(fPainter, outer, inner, ModeColor(Pen().Color()));
+    return true;
+}
+
 void TQtCanvas::Polyline(const TPoint* points, int count)
 {
     if (count < 2 || !points)
         return;
-    const TPaintScope scope(*this);
     QPainterPath path;
+    int left = 0, top = 0, right = 0, bottom = 0;
     for (int i = 0; i < count; ++i) {
         const TPoint d = LPtoDP(points[i]);
-        if (i == 0)
+        if (i == 0) {
             path.moveTo(d.X, d.Y);
-        else
+            left = right = d.X;
+            top = bottom = d.Y;
+        } else {
             path.lineTo(d.X, d.Y);
+            left = std::min(left, d.X);
+            right = std::max(right, d.X);
+            top = std::min(top, d.Y);
+            bottom = std::max(bottom, d.Y);
+        }
     }
+    const QRect bounds =
+        GrownBy(QRect(QPoint(left, top), QPoint(right, bottom)), DevicePenWidth(Pen().Width()) + 2);
+    Prepare(&bounds);
     StrokeAndFill(path, false, false);
 }
 
@@ -370,15 +552,18 @@ void TQtCanvas::FillRect(const TRect& r)
     const QRect box = DeviceRect(r);
     if (box.isEmpty() || Brush().Style() == TBrushStyle::bsClear)
         return;
-    const TPaintScope scope(*this);
-    fPainter.fillRect(box, MakeBrush(Brush().Style(), QColor(ToQRgb(Brush().Color()))));
+    Prepare(&box);
+    SetComposition(QPainter::CompositionMode_SourceOver);
+    fPainter.fillRect(box, CachedBrush(Brush().Style(), QColor(ToQRgb(Brush().Color()))));
 }
 
 void TQtCanvas::SetPixel(TPoint p, TColor color)
 {
     const TPoint d = LPtoDP(p);
-    const TPaintScope scope(*this);
-    fPainter.fillRect(QRect(d.X, d.Y, 1, 1), QColor(ToQRgb(color)));
+    const QRect pixel(d.X, d.Y, 1, 1);
+    Prepare(&pixel);
+    SetComposition(QPainter::CompositionMode_SourceOver);
+    fPainter.fillRect(pixel, QColor(ToQRgb(color)));
 }
 
 void TQtCanvas::SetPixels(const TPoint* points, int count, TColor color)
@@ -391,7 +576,8 @@ void TQtCanvas::SetPixels(const TPoint* points, int count, TColor color)
         const TPoint d = LPtoDP(points[i]);
         device.append(QPoint(d.X, d.Y));
     }
-    const TPaintScope scope(*this);
+    Prepare(nullptr);
+    SetComposition(QPainter::CompositionMode_SourceOver);
     QPen pen(QColor(ToQRgb(color)), 1);
     pen.setCosmetic(true);
     fPainter.setPen(pen);
@@ -451,11 +637,19 @@ void TQtCanvas::StretchDraw(const TRect& r, const TGraphic& graphic)
     const QRect box = DeviceRect(r);
     if (box.isEmpty() || graphic.Empty())
         return;
-    const TPaintScope scope(*this);
     if (const auto* mf = dynamic_cast<const TMetafile*>(&graphic)) {
         const auto& impl = mf->impl();
         if (impl.Width <= 0 || impl.Height <= 0)
             return;
+        Prepare(nullptr);
+        SetComposition(QPainter::CompositionMode_SourceOver);
+        // The replay may leave any painter state behind; the saved one is ours again afterwards.
+        fPainter.save();
+        struct TRestore
+        {
+            QPainter& Painter;
+            ~TRestore() { Painter.restore(); }
+        } restore{fPainter};
         const double sx = static_cast<double>(box.width()) / impl.Width;
         const double sy = static_cast<double>(box.height()) / impl.Height;
         if (!fClip && !fPainter.hasClipping()) {
@@ -490,17 +684,19 @@ void TQtCanvas::StretchDraw(const TRect& r, const TGraphic& graphic)
         image = jpg->impl().Image;
     if (image.isNull())
         return;
+    Prepare(&box);
+    SetComposition(QPainter::CompositionMode_SourceOver);
     switch (CopyMode()) {
     case TCopyMode::cmBlackness: fPainter.fillRect(box, Qt::black); return;
     case TCopyMode::cmWhiteness: fPainter.fillRect(box, Qt::white); return;
     case TCopyMode::cmDstInvert:
-        fPainter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        SetComposition(QPainter::RasterOp_NotDestination);
         fPainter.fillRect(box, Qt::black);
         return;
-    case TCopyMode::cmSrcPaint: fPainter.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
-    case TCopyMode::cmSrcAnd: fPainter.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
-    case TCopyMode::cmSrcInvert: fPainter.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    case TCopyMode::cmNotSrcCopy: fPainter.setCompositionMode(QPainter::RasterOp_NotSource); break;
+    case TCopyMode::cmSrcPaint: SetComposition(QPainter::RasterOp_SourceOrDestination); break;
+    case TCopyMode::cmSrcAnd: SetComposition(QPainter::RasterOp_SourceAndDestination); break;
+    case TCopyMode::cmSrcInvert: SetComposition(QPainter::RasterOp_SourceXorDestination); break;
+    case TCopyMode::cmNotSrcCopy: SetComposition(QPainter::RasterOp_NotSource); break;
     case TCopyMode::cmSrcCopy: break;
     }
     fPainter.drawImage(box, image);

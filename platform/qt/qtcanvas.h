@@ -5,17 +5,25 @@
 // own transform (the one it had when the canvas was made), so that the pixel conventions of
 // canvas.h hold exactly; only text is drawn through the mapping as a painter transform.
 //
-// Every operation runs between save() and restore() of the painter and narrows the painter's clip
-// by the canvas's clip, never replacing it. So the owner's painter state survives, and a recorded
-// metafile replayed on a clipped canvas stays inside that canvas's clip.
+// The first drawing call saves the painter's state once; from then on the canvas applies only what
+// changed (clip, transform, composition, pen, brush, font) and narrows the painter's clip by the
+// canvas's clip, never replacing it. Painter() and the destructor restore the owner's state, so the
+// owner's painter state survives, and a recorded metafile replayed on a clipped canvas stays inside
+// that canvas's clip. Saving and clipping on every call cost more than the drawing of a typical plan
+// object.
 #pragma once
 
+#include <QBrush>
 #include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 #include <QSize>
+#include <QTransform>
 
+#include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -28,7 +36,13 @@ public:
     TQtCanvas(QPainter& painter, QSize deviceSize);
     ~TQtCanvas() override;
 
-    QPainter& Painter() { return fPainter; }
+    // The painter, handed back in its owner's state (the canvas takes it over again on its next
+    // drawing call).
+    QPainter& Painter()
+    {
+        Release();
+        return fPainter;
+    }
     QSize DeviceSize() const { return fDeviceSize; }
 
     TSize TextExtent(std::u16string_view text) override;
@@ -61,12 +75,25 @@ public:
     // The device clip, or none when the whole device can be drawn on.
     const std::optional<QRegion>& DeviceClip() const { return fClip; }
 
+    // Restores the owner's painter state if the canvas has taken the painter over. Canvases that end
+    // their own painter call it first.
+    void Release();
+
 protected:
     void PushDeviceState() override;
     void PopDeviceState() override;
 private:
-    // Saves the painter state, sets the base transform and the device clip; restores on leaving.
-    class TPaintScope;
+    // Takes the painter over (once) and brings its clip in line with the canvas's. bounds, when
+    // given, is the device area the next drawing touches: a clip that differs only outside it is left
+    // as it is, which spares a picture node's clip around its picture.
+    void Prepare(const QRect* bounds);
+    void SetupEngaged();
+    void UseBaseTransform();
+    void UseTransform(const QTransform& transform);
+    void SetComposition(QPainter::CompositionMode mode);
+    void ApplyFont(const QFont& font);
+    const QPen& CachedPen(const QColor& color, int width, TPenStyle style);
+    const QBrush& CachedBrush(TBrushStyle style, const QColor& color);
     // The mapping as a painter transform (for text).
     QTransform MappingTransform() const;
     // Sets the composition for the pen mode; false for pmNop (draw nothing).
@@ -78,6 +105,9 @@ private:
     // Ellipses and round rectangles: fill and pen as pixel regions, exact within the box.
     void DrawRounded(const QRect& box, bool ellipse, double rx, double ry);
     void StrokeAndFill(const QPainterPath& outline, bool closed, bool fill);
+    // An axis-aligned rectangle given as a polygon, drawn with rectangle fills when that gives the
+    // same pixels; false when the general path must draw it.
+    bool DrawRectanglePolygon(const QPolygon& poly);
     const QFont& CurrentFont();
 
     QPainter& fPainter;
@@ -88,27 +118,27 @@ private:
     // The QFont built for the last TFont seen.
     std::optional<TFont> fFontKey;
     QFont fQFont;
-};
 
-class TQtCanvas::TPaintScope
-{
-public:
-    explicit TPaintScope(TQtCanvas& canvas) : fPainter(canvas.fPainter)
+    // What the painter holds since the canvas took it over.
+    bool fEngaged = false;
+    std::optional<QRegion> fAppliedClip;
+    bool fTransformIsBase = true;
+    std::optional<QTransform> fAppliedTransform; // a text transform, when not the base one
+    QPainter::CompositionMode fComposition = QPainter::CompositionMode_SourceOver;
+    bool fFontApplied = false;
+    // The last pen and brush built, reused while their inputs stay the same.
+    struct TPenKey
     {
-        fPainter.save();
-        fPainter.setTransform(canvas.fBaseTransform);
-        if (canvas.fClip)
-            fPainter.setClipRegion(*canvas.fClip, Qt::IntersectClip);
-        fPainter.setRenderHint(QPainter::Antialiasing, false);
-        fPainter.setBackgroundMode(Qt::TransparentMode);
-        fPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    ~TPaintScope() { fPainter.restore(); }
-    TPaintScope(const TPaintScope&) = delete;
-    TPaintScope& operator=(const TPaintScope&) = delete;
-
-private:
-    QPainter& fPainter;
+        QRgb Color;
+        int Width;
+        TPenStyle Style;
+        friend bool operator==(const TPenKey&, const TPenKey&) = default;
+    };
+    // A plan alternates between a few pens (walls, room outlines), so a few are kept.
+    std::array<std::pair<std::optional<TPenKey>, QPen>, 4> fPens;
+    size_t fNextPen = 0;
+    std::optional<std::pair<TBrushStyle, QRgb>> fBrushKey;
+    QBrush fQBrush;
 };
 
 // The QFont that draws a TFont at its logical pixel size (face names mapped to installed faces).

@@ -161,6 +161,7 @@ const QFont& TQtCanvas::CurrentFont()
     if (!fFontKey || !(*fFontKey == Font())) {
         fFontKey.emplace(Font());
         fQFont = ToQFont(Font());
+        fFontApplied = false;
     }
     return fQFont;
 }
@@ -306,14 +307,19 @@ int TQtCanvas::DrawText(std::u16string& text, TRect& r, TTextFormats flags)
     else if (flags.Has(tfVerticalCenter))
         y = r.Top + (r.Bottom - r.Top - blockHeight) / 2;
 
-    const TPaintScope scope(*this);
-    fPainter.setTransform(MappingTransform());
-    if (!flags.Has(tfNoClip))
-        fPainter.setClipRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), Qt::IntersectClip);
-    fPainter.setFont(font);
+    Prepare(nullptr);
+    SetComposition(QPainter::CompositionMode_SourceOver);
+    UseTransform(MappingTransform());
+    ApplyFont(font);
     fPainter.setPen(QColor(ToQRgb(Font().Color())));
     fPainter.setLayoutDirection(flags.Has(tfRtlReading) ? Qt::RightToLeft : Qt::LeftToRight);
     fPainter.setRenderHint(QPainter::TextAntialiasing, !(font.styleStrategy() & QFont::NoAntialias));
+    // The rectangle's clip is for this text only.
+    const bool clipped = !flags.Has(tfNoClip);
+    if (clipped) {
+        fPainter.save();
+        fPainter.setClipRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), Qt::IntersectClip);
+    }
     const QColor background(ToQRgb(Brush().Color()));
     for (const auto& line : lines) {
         int x = r.Left;
@@ -328,6 +334,8 @@ int TQtCanvas::DrawText(std::u16string& text, TRect& r, TTextFormats flags)
                           ToQString(line.Text));
         y += lineHeight;
     }
+    if (clipped)
+        fPainter.restore();
     return blockHeight;
 }
 
@@ -352,16 +360,17 @@ void TQtCanvas::TextOut(TPoint p, std::u16string_view text)
     case TVertTextAlign::vtaBottom: y = -h; break;
     }
 
-    const TPaintScope scope(*this);
+    Prepare(nullptr);
+    SetComposition(QPainter::CompositionMode_SourceOver);
     // Escapements turn counter-clockwise; Qt's rotation turns clockwise on the screen.
     QTransform turn;
     turn.translate(p.X, p.Y);
     turn.rotate(-Font().Orientation() / 10.0);
-    fPainter.setTransform(turn * MappingTransform());
+    UseTransform(turn * MappingTransform());
     const QRect cell(x, y, w, h);
     if (BkMode() == TBkMode::bkOpaque || TextFlags().Has(TTextOutFlag::etoOpaque))
         fPainter.fillRect(cell, QColor(ToQRgb(Brush().Color())));
-    fPainter.setFont(font);
+    ApplyFont(font);
     fPainter.setPen(QColor(ToQRgb(Font().Color())));
     fPainter.setLayoutDirection(TextFlags().Has(TTextOutFlag::etoRtlReading) ? Qt::RightToLeft : Qt::LeftToRight);
     fPainter.setRenderHint(QPainter::TextAntialiasing, !(font.styleStrategy() & QFont::NoAntialias));
