@@ -1,6 +1,7 @@
 // Which pixels the canvas touches, checked on real bitmaps.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/canvas.h"
@@ -260,6 +261,56 @@ TEST(CanvasClip, IntersectSelectAndRestore)
     EXPECT_EQ(s.At(19, 21), clWhite);
     s.C().SelectClipRegion(nullptr);
     EXPECT_TRUE(s.C().RectVisible(TRect(0, 0, 1, 1)));
+}
+
+TEST(CanvasPixels, RectangularPolygonOutlinesThroughItsCornersLikeAnyPolygon)
+{
+    // The same rectangle once as four corners and once closed by repeating the first corner (a
+    // general polygon) draws the same pixels, wound either way, in any copy mode, clipped or not.
+    struct Case
+    {
+        const char* Name;
+        TPoints Corners;
+        TPenMode Mode;
+        TBrushStyle Brush;
+        bool Clipped;
+    };
+    const Case cases[] = {
+        {"clockwise", {{4, 5}, {20, 5}, {20, 17}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsSolid, false},
+        {"counter-clockwise", {{20, 17}, {20, 5}, {4, 5}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsSolid, false},
+        {"hollow", {{4, 5}, {20, 5}, {20, 17}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsClear, false},
+        {"not copy", {{4, 5}, {20, 5}, {20, 17}, {4, 17}}, TPenMode::pmNotCopy, TBrushStyle::bsSolid, false},
+        {"thin", {{4, 5}, {5, 5}, {5, 17}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsSolid, false},
+        {"clipped", {{4, 5}, {20, 5}, {20, 17}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsSolid, true},
+        {"on the last column and row", {{30, 30}, {39, 30}, {39, 39}, {30, 39}}, TPenMode::pmCopy,
+         TBrushStyle::bsSolid, false},
+        {"leaving the surface", {{-5, 30}, {45, 30}, {45, 45}, {-5, 45}}, TPenMode::pmCopy, TBrushStyle::bsSolid,
+         false},
+    };
+    for (const auto& k : cases) {
+        auto draw = [&](const TPoints& points) {
+            auto s = std::make_unique<Surface>();
+            s->C().Pen().SetColor(clBlue);
+            s->C().Pen().SetMode(k.Mode);
+            s->C().Brush().SetColor(clRed);
+            s->C().Brush().SetStyle(k.Brush);
+            if (k.Clipped)
+                s->C().IntersectClipRect(TRect(0, 0, 12, 10));
+            s->C().Polygon(points);
+            return s;
+        };
+        TPoints closed = k.Corners;
+        closed.push_back(k.Corners.front());
+        const auto four = draw(k.Corners);
+        EXPECT_EQ(four->Pixels(), draw(closed)->Pixels()) << k.Name;
+        if (k.Mode == TPenMode::pmCopy && !k.Clipped && k.Corners[0].X >= 0) {
+            TRect box = NoAreaRect;
+            for (const TPoint& p : k.Corners)
+                box = TRect(std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X + 1),
+                            std::max(box.Bottom, p.Y + 1));
+            EXPECT_EQ(four->Touched(), box) << k.Name; // the outline runs through every corner
+        }
+    }
 }
 
 } // namespace
