@@ -19,10 +19,14 @@
 #include <QPen>
 #include <QRegion>
 #include <QSize>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -118,6 +122,13 @@ private:
     // The QFont built for the last TFont seen.
     std::optional<TFont> fFontKey;
     QFont fQFont;
+
+    // One line of DrawText in the cell, from a layout kept per text.
+    void DrawLine(const QRect& cell, const std::u16string& text, bool rightToLeft);
+    // Widths and line layouts of texts in the current font (emptied when the font changes).
+    static constexpr size_t kMaxCachedLayouts = 512;
+    std::unordered_map<std::u16string, int> fTextWidths;
+    std::unordered_map<std::u16string, std::unique_ptr<QTextLayout>> fTextLayouts;
 
     // What the painter holds since the canvas took it over.
     bool fEngaged = false;

@@ -8,10 +8,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/qt/pictureimpl.h"
 #include "platform/qt/qtcanvas.h"
@@ -162,6 +164,8 @@ const QFont& TQtCanvas::CurrentFont()
         fFontKey.emplace(Font());
         fQFont = ToQFont(Font());
         fFontApplied = false;
+        fTextWidths.clear();
+        fTextLayouts.clear();
     }
     return fQFont;
 }
@@ -186,15 +190,30 @@ struct TLayoutLine {
     int Width = 0;
 };
 
+// Measures with the font, remembering widths already measured in the canvas's cache (shaping a
+// string costs far more than looking it up, and captions are measured again on every paint).
 class TLineMeasurer
 {
 public:
-    explicit TLineMeasurer(const QFont& font) : fMetrics(font) {}
-    int Width(std::u16string_view s) const { return fMetrics.horizontalAdvance(ToQString(s)); }
+    TLineMeasurer(const QFont& font, std::unordered_map<std::u16string, int>& widths)
+        : fMetrics(font), fWidths(widths)
+    {
+    }
+    int Width(std::u16string_view s) const
+    {
+        if (fWidths.size() > kMaxCachedWidths)
+            fWidths.clear();
+        const auto [it, inserted] = fWidths.try_emplace(std::u16string(s), 0);
+        if (inserted)
+            it->second = fMetrics.horizontalAdvance(ToQString(s));
+        return it->second;
+    }
     const QFontMetrics& Metrics() const { return fMetrics; }
 
 private:
+    static constexpr size_t kMaxCachedWidths = 4096;
     QFontMetrics fMetrics;
+    std::unordered_map<std::u16string, int>& fWidths;
 };
 
 // Greedy wrapping at spaces and between ideographs; a piece wider than the width stays whole.
@@ -253,7 +272,7 @@ int TQtCanvas::DrawText(std::u16string& text, TRect& r, TTextFormats flags)
 {
     using enum TTextFormat;
     const QFont& font = CurrentFont();
-    const TLineMeasurer m(font);
+    const TLineMeasurer m(font, fTextWidths);
     const std::u16string shown = flags.Has(tfNoPrefix) ? text : StripPrefixes(text);
     const bool singleLine = flags.Has(tfSingleLine);
     const int width = r.Right - r.Left;
@@ -330,13 +349,48 @@ int TQtCanvas::DrawText(std::u16string& text, TRect& r, TTextFormats flags)
         const QRect cell(x, y, line.Width, lineHeight);
         if (BkMode() == TBkMode::bkOpaque)
             fPainter.fillRect(cell, background);
-        fPainter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
-                          ToQString(line.Text));
+        DrawLine(cell, line.Text, flags.Has(tfRtlReading));
         y += lineHeight;
     }
     if (clipped)
         fPainter.restore();
     return blockHeight;
+}
+
+void TQtCanvas::DrawLine(const QRect& cell, const std::u16string& text, bool rightToLeft)
+{
+    // Laid out as QPainter::drawText lays out one left-aligned line at the top of its box, once per
+    // text and font; shaping it again on every paint was the largest part of drawing a caption.
+    // drawText turns tabs into spaces and mirrors the alignment for right-to-left reading, so those
+    // lines go through it.
+    if (rightToLeft || text.find(u'\t') != std::u16string::npos) {
+        fPainter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                          ToQString(text));
+        return;
+    }
+    auto it = fTextLayouts.find(text);
+    if (it == fTextLayouts.end()) {
+        if (fTextLayouts.size() >= kMaxCachedLayouts)
+            fTextLayouts.clear();
+        auto layout = std::make_unique<QTextLayout>(ToQString(text), fPainter.font());
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::ManualWrap);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        option.setTextDirection(Qt::LeftToRight);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid()) {
+            line.setLineWidth(cell.width());
+            line.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+        it = fTextLayouts.emplace(text, std::move(layout)).first;
+    }
+    const QTextLayout& layout = *it->second;
+    if (layout.lineCount() > 0)
+        layout.lineAt(0).draw(&fPainter, cell.topLeft());
 }
 
 void TQtCanvas::TextOut(TPoint p, std::u16string_view text)
