@@ -616,7 +616,10 @@ bool TQtCanvas::RectVisible(const TRect& r) const
     const QRect box = DeviceRect(r);
     if (box.isEmpty())
         return false;
-    return (fClip ? *fClip : DeviceBounds()).intersects(box);
+    // Asked once per object on every paint: the unclipped case needs no region.
+    if (!fClip)
+        return box.intersects(QRect(QPoint(0, 0), fDeviceSize));
+    return fClip->intersects(box);
 }
 
 void TQtCanvas::PushDeviceState()
