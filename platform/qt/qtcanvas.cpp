@@ -515,7 +515,16 @@ bool TQtCanvas::DrawRectanglePolygon(const QPolygon& poly)
         return false;
     SetComposition(QPainter::CompositionMode_SourceOver);
     const QRect inner = Deflated(outer, 1);
-    if (brushStyle == TBrushStyle::bsSolid && !inner.isEmpty())
+    const bool filled = brushStyle == TBrushStyle::bsSolid && !inner.isEmpty();
+    // Both colours are opaque, so a small box is quicker painted whole and then filled inside than
+    // outlined by four strips.
+    constexpr qint64 kSmallInside = 64 * 64;
+    if (filled && qint64{inner.width()} * inner.height() <= kSmallInside) {
+        fPainter.fillRect(outer, ModeColor(Pen().Color()));
+        fPainter.fillRect(inner, ModeColor(Brush().Color()));
+        return true;
+    }
+    if (filled)
         fPainter.fillRect(inner, ModeColor(Brush().Color()));
     FillRing(fPainter, outer, inner, ModeColor(Pen().Color()));
     return true;
