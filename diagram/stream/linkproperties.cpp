@@ -1,6 +1,7 @@
 // The property table of links: end marks, link options, caption placement, and the extra
 // properties for the hooked ends and the points, with the legacy names older documents carry.
 #include <array>
+#include <cstdlib>
 
 #include "diagram/graphlink.h"
 #include "diagram/stream/objectrecord.h"
@@ -113,6 +114,8 @@ const TExtraProperty kLinkExtra[] = {
          for (TPoint& p : pts) {
              p.X = payload.ReadInt32();
              p.Y = payload.ReadInt32();
+             if (std::abs(int64_t{p.X}) > kCoordinateLimit || std::abs(int64_t{p.Y}) > kCoordinateLimit)
+                 RefuseValue();
          }
          s.Points = std::move(pts);
      }},

@@ -14,6 +14,11 @@ namespace {
 
 } // namespace
 
+void RefuseValue()
+{
+    InvalidValue();
+}
+
 void WritePropertyValue(TPropertyWriter& writer, TPropertyType type,
                         std::span<const std::string_view> members, int64_t value)
 {

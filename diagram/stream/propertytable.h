@@ -26,6 +26,8 @@ template <class T> struct TPropertyDecl
     TStoredRule Rule = TStoredRule::srDefault;
     // Ordinal, set bits, colour or number.
     int64_t Default = 0;
+    // Integers only: when not 0, values beyond +-Limit are refused as invalid.
+    int64_t Limit = 0;
     // Member names (ordinal order) of an enumeration or set property.
     std::span<const std::string_view> Members{};
     // Non-string properties: the value as a number (ordinal, set bits, colour).
@@ -42,6 +44,13 @@ void WritePropertyValue(TPropertyWriter& writer, TPropertyType type,
 // Reads one value of the type; EGraphStreamError("Invalid property value") for the wrong kind.
 int64_t ReadPropertyValue(TPropertyReader& reader, TPropertyType type,
                           std::span<const std::string_view> members);
+
+// Raises EGraphStreamError("Invalid property value").
+[[noreturn]] void RefuseValue();
+
+// Coordinates and sizes a document may hold: far beyond any plan, and small enough that sums and
+// differences of two of them still fit the engine's 32-bit geometry.
+inline constexpr int64_t kCoordinateLimit = int64_t{1} << 28;
 
 template <class T> bool IsPropertyStored(const TPropertyDecl<T>& decl, const T& object)
 {
@@ -84,10 +93,14 @@ const TPropertyDecl<T>* FindProperty(std::span<const TPropertyDecl<T>> table, st
 
 template <class T> void ReadProperty(TPropertyReader& reader, const TPropertyDecl<T>& decl, T& object)
 {
-    if (decl.Type == TPropertyType::ptString)
+    if (decl.Type == TPropertyType::ptString) {
         decl.SetText(object, reader.ReadString());
-    else
-        decl.Set(object, ReadPropertyValue(reader, decl.Type, decl.Members));
+        return;
+    }
+    const int64_t value = ReadPropertyValue(reader, decl.Type, decl.Members);
+    if (decl.Limit != 0 && (value > decl.Limit || value < -decl.Limit))
+        RefuseValue();
+    decl.Set(object, value);
 }
 
 // Reads the property of that name when the table has it; false when it does not.
