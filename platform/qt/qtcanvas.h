@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
 #include <QRegion>
 #include <QSize>
 #include <QTextLayout>
@@ -39,6 +40,9 @@ public:
     // owns the painter's state while it lives (pen, brush, clip, composition mode, transform).
     TQtCanvas(QPainter& painter, QSize deviceSize);
     ~TQtCanvas() override;
+
+    // Texts whose widths a canvas keeps at most, per font.
+    static constexpr size_t kMaxCachedWidths = 4096;
 
     // The painter, handed back in its owner's state (the canvas takes it over again on its next
     // drawing call).
@@ -127,6 +131,7 @@ private:
     void DrawLine(const QRect& cell, const std::u16string& text, bool rightToLeft);
     // Widths and line layouts of texts in the current font (emptied when the font changes).
     static constexpr size_t kMaxCachedLayouts = 512;
+    std::optional<QRawFont> fRawFont;
     std::unordered_map<std::u16string, int> fTextWidths;
     std::unordered_map<std::u16string, std::unique_ptr<QTextLayout>> fTextLayouts;
 

@@ -166,21 +166,30 @@ const QFont& TQtCanvas::CurrentFont()
         fFontApplied = false;
         fTextWidths.clear();
         fTextLayouts.clear();
+        fRawFont.reset();
     }
     return fQFont;
 }
 
 TSize TQtCanvas::TextExtent(std::u16string_view text)
 {
-    const QFontMetrics fm(CurrentFont());
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    const QFont& font = CurrentFont();
+    const QFontMetrics fm(font);
+    if (fTextWidths.size() > kMaxCachedWidths)
+        fTextWidths.clear();
+    const auto [it, inserted] = fTextWidths.try_emplace(std::u16string(text), 0);
+    if (inserted)
+        it->second = fm.horizontalAdvance(ToQString(text));
+    return {it->second, fm.height()};
 }
 
 bool TQtCanvas::HasGlyph(char16_t ch)
 {
     // The raw font is the face itself, without the fallbacks Qt would use for a missing glyph.
-    const QRawFont raw = QRawFont::fromFont(CurrentFont());
-    return raw.isValid() && raw.supportsCharacter(QChar(ch));
+    const QFont& font = CurrentFont();
+    if (!fRawFont)
+        fRawFont = QRawFont::fromFont(font);
+    return fRawFont->isValid() && fRawFont->supportsCharacter(QChar(ch));
 }
 
 namespace {
@@ -201,7 +210,7 @@ public:
     }
     int Width(std::u16string_view s) const
     {
-        if (fWidths.size() > kMaxCachedWidths)
+        if (fWidths.size() > TQtCanvas::kMaxCachedWidths)
             fWidths.clear();
         const auto [it, inserted] = fWidths.try_emplace(std::u16string(s), 0);
         if (inserted)
@@ -211,7 +220,6 @@ public:
     const QFontMetrics& Metrics() const { return fMetrics; }
 
 private:
-    static constexpr size_t kMaxCachedWidths = 4096;
     QFontMetrics fMetrics;
     std::unordered_map<std::u16string, int>& fWidths;
 };
