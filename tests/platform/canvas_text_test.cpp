@@ -1,6 +1,10 @@
 // Text on the canvas: fonts, extents, glyphs, text in a rectangle and at a point.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
 #include "platform/canvas.h"
 #include "platform/qt/qtcanvas.h"
 
@@ -220,6 +224,59 @@ TEST(CanvasText, TextOutAlignsCentreBottomAndTurns)
     EXPECT_GT(b.Height(), b.Width());
     EXPECT_NEAR((b.Top + b.Bottom) / 2, 100, 2);
     EXPECT_LE(b.Right, 101);
+}
+
+TEST(CanvasText, KeptLineLayoutsDrawTheSamePixelsAsThePainter)
+{
+    // Lines are laid out once and drawn again from the kept layout; the pixels stay those of
+    // QPainter::drawText, at any zoom, on the first paint and on the next.
+    EnsureGuiApplication();
+    struct Case
+    {
+        const char* Name;
+        std::u16string Text;
+        int Zoom; // percent
+        bool Underline;
+    };
+    const Case cases[] = {
+        {"one ideograph", u"厅", 100, false},    {"mixed", u"卧室 bed  ", 100, false},
+        {"zoomed out", u"Hello 厨房", 28, false}, {"far out", u"卫生间", 8, false},
+        {"zoomed in", u"Wg&x", 250, true},
+    };
+    for (const auto& k : cases) {
+        TFont font;
+        font.SetStyle(k.Underline ? TFontStyles{TFontStyle::fsUnderline} : TFontStyles{});
+        const QFont qfont = ToQFont(font);
+        const QString text = QString::fromStdU16String(k.Text);
+        const QRect cell(7, 5, QFontMetrics(qfont).horizontalAdvance(text), QFontMetrics(qfont).height());
+        QImage expected(160, 60, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setTransform(QTransform::fromScale(k.Zoom / 100.0, k.Zoom / 100.0));
+            p.setFont(qfont);
+            p.setPen(Qt::black);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+        }
+        QImage drawn(expected.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&drawn);
+            TQtCanvas c(p, drawn.size());
+            c.Font().Assign(font);
+            c.Font().SetColor(clBlack);
+            c.SetBkMode(TBkMode::bkTransparent);
+            c.SetWindowExt({100, 100});
+            c.SetViewportExt({k.Zoom, k.Zoom});
+            for (int paint = 0; paint < 2; ++paint) {
+                c.Brush().SetColor(clWhite);
+                c.FillRect(TRect(0, 0, 10000, 10000));
+                TRect r(cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height());
+                c.DrawText(k.Text, r, {TTextFormat::tfSingleLine, TTextFormat::tfNoClip, TTextFormat::tfNoPrefix});
+                EXPECT_EQ(drawn, expected) << k.Name << ", paint " << paint;
+            }
+        }
+    }
 }
 
 } // namespace
