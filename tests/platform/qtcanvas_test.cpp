@@ -40,4 +40,34 @@ TEST(QtCanvas, RespectsTheOwnersPainterAndLeavesItsStateAlone)
     EXPECT_EQ(image.pixel(9, 10) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST(QtCanvas, HandsThePainterBackInItsOwnersStateAndTakesItOverAgain)
+{
+    // The widget paints what lies beneath it with the painter in the middle of a canvas's life.
+    EnsureGuiApplication();
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(2, 3);
+    {
+        TQtCanvas canvas(painter, QSize(38, 37));
+        canvas.IntersectClipRect(TRect(0, 0, 10, 10));
+        canvas.Pen().SetMode(TPenMode::pmNot);
+        canvas.Rectangle(TRect(0, 0, 20, 20));
+        QPainter& owners = canvas.Painter();
+        EXPECT_FALSE(owners.hasClipping());
+        EXPECT_EQ(owners.transform(), QTransform::fromTranslate(2, 3));
+        EXPECT_EQ(owners.compositionMode(), QPainter::CompositionMode_SourceOver);
+        owners.fillRect(QRect(20, 20, 2, 2), Qt::red);
+        // The canvas's clip holds again on its next call.
+        canvas.Pen().SetMode(TPenMode::pmCopy);
+        canvas.Brush().SetColor(clBlack);
+        canvas.FillRect(TRect(0, 0, 38, 37));
+    }
+    painter.end();
+    EXPECT_EQ(image.pixel(22, 23), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixel(11, 12), QColor(Qt::black).rgb());
+    EXPECT_EQ(image.pixel(12, 12), QColor(Qt::white).rgb());
+    EXPECT_EQ(image.pixel(11, 13), QColor(Qt::white).rgb());
+}
+
 } // namespace
