@@ -756,6 +756,7 @@ public:
     }
     ~TBitmapCanvas() override
     {
+        Release();
         TBitmapDevice::Painter.end();
         Bitmap.Modified();
     }
@@ -776,6 +777,7 @@ public:
     }
     ~TMetafileCanvas() override
     {
+        Release();
         TPictureDevice::Painter.end();
         auto& impl = fMetafile.impl();
         impl.Picture = Picture;
