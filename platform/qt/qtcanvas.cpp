@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPicture>
 #include <QScreen>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -311,16 +312,16 @@ void TQtCanvas::Rectangle(const TRect& r)
     FillRing(fPainter, outer, inner, penColor);
 }
 
-void TQtCanvas::StrokeAndFill(const QPainterPath& outline, bool closed, bool fill)
+bool TQtCanvas::ApplyStrokeAndFill(bool closed, bool fill)
 {
     if (!ApplyPenMode(Pen().Mode()))
-        return;
+        return false;
     const QColor penColor = ModeColor(Pen().Color());
     const QColor brushColor = ModeColor(Brush().Color());
     const bool hasPen = Pen().Style() != TPenStyle::psClear;
     const bool hasBrush = fill && closed && Brush().Style() != TBrushStyle::bsClear;
     if (!hasPen && !hasBrush)
-        return;
+        return false;
     if (hasPen)
         fPainter.setPen(CachedPen(penColor, DevicePenWidth(Pen().Width()), Pen().Style()));
     else
@@ -329,7 +330,7 @@ void TQtCanvas::StrokeAndFill(const QPainterPath& outline, bool closed, bool fil
         fPainter.setBrush(CachedBrush(Brush().Style(), brushColor));
     else
         fPainter.setBrush(Qt::NoBrush);
-    fPainter.drawPath(outline);
+    return true;
 }
 
 namespace {
@@ -472,11 +473,9 @@ void TQtCanvas::Polygon(const TPoint* points, int count)
     Prepare(&bounds);
     if (DrawRectanglePolygon(poly))
         return;
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.addPolygon(poly);
-    path.closeSubpath();
-    StrokeAndFill(path, true, true);
+    // The painter's own polygon gives the pixels of the equivalent closed path, without building one.
+    if (ApplyStrokeAndFill(true, true))
+        fPainter.drawPolygon(poly, Qt::OddEvenFill);
 }
 
 bool TQtCanvas::DrawRectanglePolygon(const QPolygon& poly)
@@ -534,26 +533,25 @@ void TQtCanvas::Polyline(const TPoint* points, int count)
 {
     if (count < 2 || !points)
         return;
-    QPainterPath path;
-    int left = 0, top = 0, right = 0, bottom = 0;
+    QVarLengthArray<QPoint, 16> device(count);
     for (int i = 0; i < count; ++i) {
         const TPoint d = LPtoDP(points[i]);
-        if (i == 0) {
-            path.moveTo(d.X, d.Y);
-            left = right = d.X;
-            top = bottom = d.Y;
-        } else {
-            path.lineTo(d.X, d.Y);
-            left = std::min(left, d.X);
-            right = std::max(right, d.X);
-            top = std::min(top, d.Y);
-            bottom = std::max(bottom, d.Y);
-        }
+        device[i] = QPoint(d.X, d.Y);
+    }
+    int left = device[0].x(), top = device[0].y(), right = left, bottom = top;
+    for (const QPoint& d : device) {
+        left = std::min(left, d.x());
+        right = std::max(right, d.x());
+        top = std::min(top, d.y());
+        bottom = std::max(bottom, d.y());
     }
     const QRect bounds =
         GrownBy(QRect(QPoint(left, top), QPoint(right, bottom)), DevicePenWidth(Pen().Width()) + 2);
     Prepare(&bounds);
-    StrokeAndFill(path, false, false);
+    // The painter's own polyline gives the pixels of the equivalent open path (a one-pixel pen takes
+    // a quicker route there), without building one.
+    if (ApplyStrokeAndFill(false, false))
+        fPainter.drawPolyline(device.constData(), count);
 }
 
 void TQtCanvas::FillRect(const TRect& r)

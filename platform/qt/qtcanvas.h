@@ -112,7 +112,8 @@ private:
     QRegion DeviceBounds() const;
     // Ellipses and round rectangles: fill and pen as pixel regions, exact within the box.
     void DrawRounded(const QRect& box, bool ellipse, double rx, double ry);
-    void StrokeAndFill(const QPainterPath& outline, bool closed, bool fill);
+    // Sets the pen mode, pen and brush for a polygon or polyline; false when it would draw nothing.
+    bool ApplyStrokeAndFill(bool closed, bool fill);
     // An axis-aligned rectangle given as a polygon, drawn with rectangle fills when that gives the
     // same pixels; false when the general path must draw it.
     bool DrawRectanglePolygon(const QPolygon& poly);
