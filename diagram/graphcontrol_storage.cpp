@@ -1,5 +1,6 @@
 // The storage side of the graph control: documents, object lists, merging, the object-state
 // snapshot of drags, and the list surgery of class conversion.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -179,21 +180,37 @@ void TGraphControl::MergeFromStream(TStream& stream, int offsetX, int offsetY)
         ReadObjectList(stream);
         added = fObjects.Count() > first;
         if (added) {
-            TGraphObjectList newObjects;
-            newObjects.SetCapacity(fObjects.Count() - first);
-            for (int i = first; i < fObjects.Count(); ++i)
-                newObjects.Add(fObjects.Items(i));
-            BoundsOfObjects(newObjects, bounds);
-            fGraphConstraints->SetSourceRect(bounds);
-            int dX = offsetX, dY = offsetY;
-            fGraphConstraints->ConfineOffset(dX, dY, AllObjectSides);
+            // R covers the showing newcomers that have an area; a link without points has none and
+            // must not stretch R to the ends of the coordinate range.
+            bool hasArea = false;
+            for (int i = first; i < fObjects.Count(); ++i) {
+                const TGraphObject* o = fObjects.Items(i);
+                const TRect& v = o->VisualRect();
+                if (!o->Showing() || v.Left > v.Right || v.Top > v.Bottom)
+                    continue;
+                bounds = hasArea ? TRect(std::min(bounds.Left, v.Left), std::min(bounds.Top, v.Top),
+                                         std::max(bounds.Right, v.Right), std::max(bounds.Bottom, v.Bottom))
+                                 : v;
+                hasArea = true;
+            }
+            // Beyond this no bound can be reached anyway; it keeps the sums below in range.
+            constexpr int kFarOffset = 1 << 30;
+            int dX = std::clamp(offsetX, -kFarOffset, kFarOffset);
+            int dY = std::clamp(offsetY, -kFarOffset, kFarOffset);
+            if (hasArea) {
+                fGraphConstraints->SetSourceRect(bounds);
+                fGraphConstraints->ConfineOffset(dX, dY, AllObjectSides);
+            } else {
+                dX = dY = 0;
+            }
             if (dX != 0 || dY != 0) {
                 ++SuspendQueryEvents;
                 TFinally resume([this] { --SuspendQueryEvents; });
-                for (int i = 0; i < newObjects.Count(); ++i)
-                    newObjects.Items(i)->ShiftBy(dX, dY);
+                for (int i = first; i < fObjects.Count(); ++i)
+                    fObjects.Items(i)->ShiftBy(dX, dY);
                 bounds = {bounds.Left + dX, bounds.Top + dY, bounds.Right + dX, bounds.Bottom + dY};
             }
+            added = hasArea;
         }
     }
     SetCommandMode(TGraphCommandMode::cmEdit);

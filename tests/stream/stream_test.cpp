@@ -343,3 +343,15 @@ TEST_F(StreamTest, AFailedSaveLeavesTheFileAndTheModifiedFlag)
     EXPECT_EQ(h.Objects().Count(), 1);
     fs::remove_all(dir);
 }
+
+TEST_F(StreamTest, MergingObjectsWithoutAreaOrWithAFarOffsetStaysInRange)
+{
+    // A link without points has no area: it must not stretch the merged bounds, and nothing moves.
+    G.InsertLink(TPoints{});
+    const auto pointless = Save(G);
+    TGraphControl h;
+    Merge(h, pointless, 7, 7);
+    EXPECT_EQ(h.Objects().Count(), 1);
+    Merge(h, Fixture("worked_example"), INT32_MAX, INT32_MIN);
+    EXPECT_EQ(h.Objects().Items(1)->BoundsRect(), TRect(65535 - 40, 0, 65535, 100));
+}
