@@ -39,9 +39,10 @@ void CheckBitmapDimensions(std::span<const uint8_t> d)
     const int64_t available = static_cast<int64_t>(d.size()) - offset;
     const int64_t rows = height < 0 ? -height : height;
     bool lying = width <= 0 || available < 0;
-    if (!lying && (compression == 0 || compression == 3))
-        lying = ((width * bits + 31) / 32) * 4 * rows > available;
-    else if (!lying && (compression == 1 || compression == 2))
+    if (!lying && (compression == 0 || compression == 3)) {
+        const int64_t rowBytes = ((width * bits + 31) / 32) * 4; // both factors below 2^32: no overflow
+        lying = rowBytes > 0 && rows > available / rowBytes;
+    } else if (!lying && (compression == 1 || compression == 2))
         lying = width * rows > 128 * (available + 2);
     if (lying)
         throw EInvalidGraphic("Bitmap image is not valid");
