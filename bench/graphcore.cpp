@@ -3,6 +3,8 @@
 // rectangles with a text child each; our rows report peer_ratio = ours / peer.
 #include <benchmark/benchmark.h>
 
+#include "benchkit.h"
+
 #include <QApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -24,18 +26,7 @@ TRect RoomRect(int i)
     return {col * 60, row * 50, col * 60 + 48, row * 50 + 40};
 }
 
-std::map<std::string, double>& PeerSeconds()
-{
-    static std::map<std::string, double> s;
-    return s;
-}
-
-void SetRatio(benchmark::State& state, const std::string& key, double oursPerIteration)
-{
-    auto it = PeerSeconds().find(key);
-    if (it != PeerSeconds().end() && it->second > 0)
-        state.counters["peer_ratio"] = oursPerIteration / it->second;
-}
+using benchkit::PeerSeconds;
 
 void FillGraph(TGraphControl& g, int n)
 {
@@ -113,7 +104,7 @@ void BM_Insert(benchmark::State& state)
     }
     const double per = total / static_cast<double>(state.iterations());
     state.counters["per_node_us"] = benchmark::Counter(1e6 * per / n);
-    SetRatio(state, "insert/" + std::to_string(n), per);
+    benchkit::SetPeerRatio(state, "insert/" + std::to_string(n), per);
 }
 
 // The arrow-key path: one update batch in which every selected node takes the key.
@@ -162,7 +153,7 @@ void BM_HitTestWalk(benchmark::State& state)
                        static_cast<double>(state.iterations());
     if (!found)
         state.SkipWithError("nothing found under the point");
-    SetRatio(state, "hit/" + std::to_string(n), per);
+    benchkit::SetPeerRatio(state, "hit/" + std::to_string(n), per);
 }
 
 void BM_Clear(benchmark::State& state)
@@ -188,12 +179,5 @@ BENCHMARK(BM_Clear)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    TGraphControl::RegisterEngineClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchkit::RunWithQt(argc, argv);
 }

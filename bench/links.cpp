@@ -3,6 +3,8 @@
 // QGraphicsPathItems into a QImage of the same size; our row reports peer_ratio = ours / peer.
 #include <benchmark/benchmark.h>
 
+#include "benchkit.h"
+
 #include <QApplication>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
@@ -194,12 +196,5 @@ BENCHMARK(BM_RenderWalls)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    TGraphControl::RegisterEngineClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchkit::RunWithQt(argc, argv);
 }

@@ -5,6 +5,8 @@
 // peer_ratio = ours / peer.
 #include <benchmark/benchmark.h>
 
+#include "benchkit.h"
+
 #include <QApplication>
 #include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
@@ -177,34 +179,9 @@ std::unique_ptr<QGraphicsScene> MakeScene(const TPlan& plan)
     return scene;
 }
 
-std::map<std::string, double>& PeerSeconds()
-{
-    static std::map<std::string, double> s;
-    return s;
-}
-
-std::string Key(const char* what, int n)
-{
-    return std::string(what) + "/" + std::to_string(n);
-}
-
-template <class F> double TimeLoop(benchmark::State& state, F&& body)
-{
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    return total / static_cast<double>(state.iterations());
-}
-
-void Ratio(benchmark::State& state, const std::string& key, double ours)
-{
-    auto it = PeerSeconds().find(key);
-    if (it != PeerSeconds().end() && it->second > 0)
-        state.counters["peer_ratio"] = ours / it->second;
-}
+using benchkit::Key;
+using benchkit::PeerSeconds;
+using benchkit::TimeLoop;
 
 // --- Peer rows (registered first) -------------------------------------------------------------------
 
@@ -255,7 +232,7 @@ void BM_Viewport(benchmark::State& state)
     TBitmap bmp(kViewW, kViewH);
     auto canvas = CreateBitmapCanvas(bmp);
     const double per = TimeLoop(state, [&] { ours.graph->PaintWindow(*canvas, {0, 0, kViewW, kViewH}); });
-    Ratio(state, Key("viewport", n), per);
+    benchkit::SetPeerRatio(state, Key("viewport", n), per);
 }
 
 // What the captions cost: the same viewport with rooms that carry no caption (no peer).
@@ -277,7 +254,7 @@ void BM_ZoomToFit(benchmark::State& state)
     TBitmap bmp(kViewW, kViewH);
     auto canvas = CreateBitmapCanvas(bmp);
     const double per = TimeLoop(state, [&] { ours.graph->PaintWindow(*canvas, {0, 0, kViewW, kViewH}); });
-    Ratio(state, Key("fit", n), per);
+    benchkit::SetPeerRatio(state, Key("fit", n), per);
 }
 
 void BM_WholeBitmap(benchmark::State& state)
@@ -288,7 +265,7 @@ void BM_WholeBitmap(benchmark::State& state)
         auto bmp = ours.graph->GetAsBitmap(ours.graph->Objects());
         benchmark::DoNotOptimize(bmp.get());
     });
-    Ratio(state, Key("bitmap", n), per);
+    benchkit::SetPeerRatio(state, Key("bitmap", n), per);
 }
 
 } // namespace
@@ -303,12 +280,5 @@ BENCHMARK(BM_WholeBitmap)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    TGraphControl::RegisterEngineClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchkit::RunWithQt(argc, argv);
 }
