@@ -77,7 +77,12 @@ const TPropertyDecl<TFont> kFontProperties[] = {
      .Type = P::ptString,
      .Rule = R::srNotEmpty,
      .GetText = [](const TFont& f) { return f.Name(); },
-     .SetText = [](TFont& f, const std::u16string& v) { f.SetName(v); }},
+     // A font always has a face: an empty name (which could not be stored back) keeps the present one.
+     .SetText =
+         [](TFont& f, const std::u16string& v) {
+             if (!v.empty())
+                 f.SetName(v);
+         }},
     {.Name = "Orientation",
      .Type = P::ptInteger,
      .Default = 0,

@@ -355,3 +355,17 @@ TEST_F(StreamTest, MergingObjectsWithoutAreaOrWithAFarOffsetStaysInRange)
     Merge(h, Fixture("worked_example"), INT32_MAX, INT32_MIN);
     EXPECT_EQ(h.Objects().Items(1)->BoundsRect(), TRect(65535 - 40, 0, 65535, 100));
 }
+
+TEST_F(StreamTest, FuzzerFindingsRoundTripAfterLoading)
+{
+    // What loads from these must save, load and save again to the same bytes.
+    for (const std::string c :
+         {"fuzz_empty_font_name", "fuzz_merge_pointless_link", "legacy_link", "id_clash"}) {
+        SCOPED_TRACE(c);
+        TGraphControl g, h;
+        Load(g, Fixture(c));
+        const auto first = Save(g);
+        Load(h, first);
+        EXPECT_EQ(Save(h), first);
+    }
+}
