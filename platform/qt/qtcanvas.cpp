@@ -265,15 +265,20 @@ QColor TQtCanvas::ModeColor(TColor color) const
     }
 }
 
+bool TQtCanvas::PrepareShape(const QRect& box)
+{
+    const int penReach = Pen().Style() == TPenStyle::psClear ? 0 : DevicePenWidth(Pen().Width()) / 2 + 1;
+    const QRect bounds = box.adjusted(-penReach, -penReach, penReach, penReach);
+    Prepare(&bounds);
+    return ApplyPenMode(Pen().Mode());
+}
+
 void TQtCanvas::Rectangle(const TRect& r)
 {
     const QRect box = DeviceRect(r);
     if (box.isEmpty())
         return;
-    const int penReach = Pen().Style() == TPenStyle::psClear ? 0 : DevicePenWidth(Pen().Width()) / 2 + 1;
-    const QRect bounds = box.adjusted(-penReach, -penReach, penReach, penReach);
-    Prepare(&bounds);
-    if (!ApplyPenMode(Pen().Mode()))
+    if (!PrepareShape(box))
         return;
     const QColor penColor = ModeColor(Pen().Color());
     const QColor brushColor = ModeColor(Brush().Color());
@@ -394,10 +399,7 @@ void TQtCanvas::DrawRounded(const QRect& box, bool ellipse, double rx, double ry
 {
     if (box.isEmpty())
         return;
-    const int penReach = Pen().Style() == TPenStyle::psClear ? 0 : DevicePenWidth(Pen().Width()) / 2 + 1;
-    const QRect bounds = box.adjusted(-penReach, -penReach, penReach, penReach);
-    Prepare(&bounds);
-    if (!ApplyPenMode(Pen().Mode()))
+    if (!PrepareShape(box))
         return;
     const QColor penColor = ModeColor(Pen().Color());
     const QBrush& brush = CachedBrush(Brush().Style(), ModeColor(Brush().Color()));

@@ -95,6 +95,9 @@ private:
     // given, is the device area the next drawing touches: a clip that differs only outside it is left
     // as it is, which spares a picture node's clip around its picture.
     void Prepare(const QRect* bounds);
+    // Prepare for a shape in the device box, reaching as far as the pen does; false when the pen mode
+    // draws nothing.
+    bool PrepareShape(const QRect& box);
     void SetupEngaged();
     void UseBaseTransform();
     void UseTransform(const QTransform& transform);
