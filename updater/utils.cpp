@@ -162,37 +162,32 @@ std::optional<TVersion> ReadVersionNote(const TReadAt& readAt)
     const uint64_t shentsize = r.Get(h, r.is64 ? 58 : 46, 2);
     const uint64_t shnum = r.Get(h, r.is64 ? 60 : 48, 2);
 
+    // Walks a header table for note entries: each entry of at least minSize bytes whose type field
+    // (at typeAt) is wantType names a note area by its offset, size and alignment fields.
+    struct TTable {
+        uint64_t off, entSize, count, minSize, typeAt, wantType, offAt, sizeAt, alignAt;
+    };
+    auto scanTable = [&](const TTable& t) -> std::optional<TVersion> {
+        if (t.off == 0 || t.entSize < t.minSize || t.count == 0 || t.count > kMaxHeaders)
+            return std::nullopt;
+        std::vector<unsigned char> e;
+        for (uint64_t i = 0; i < t.count; ++i) {
+            if (!readAt(t.off + i * t.entSize, static_cast<size_t>(t.minSize), e))
+                break;
+            if (r.Get(e, t.typeAt, 4) != t.wantType)
+                continue;
+            if (auto v = r.ScanNotes(r.Get(e, t.offAt, w), r.Get(e, t.sizeAt, w), r.Get(e, t.alignAt, w)))
+                return v;
+        }
+        return std::nullopt;
+    };
     // Section headers first: they name every note section even when a segment holds several.
-    const uint64_t shMin = r.is64 ? 64 : 40;
-    if (shoff != 0 && shentsize >= shMin && shnum > 0 && shnum <= kMaxHeaders) {
-        std::vector<unsigned char> s;
-        for (uint64_t i = 0; i < shnum; ++i) {
-            if (!readAt(shoff + i * shentsize, static_cast<size_t>(shMin), s))
-                break;
-            if (r.Get(s, 4, 4) != kShtNote)
-                continue;
-            const uint64_t off = r.Get(s, r.is64 ? 24 : 16, w);
-            const uint64_t size = r.Get(s, r.is64 ? 32 : 20, w);
-            const uint64_t align = r.Get(s, r.is64 ? 48 : 32, w);
-            if (auto v = r.ScanNotes(off, size, align))
-                return v;
-        }
-    }
-    const uint64_t phMin = r.is64 ? 56 : 32;
-    if (phoff != 0 && phentsize >= phMin && phnum > 0 && phnum <= kMaxHeaders) {
-        std::vector<unsigned char> p;
-        for (uint64_t i = 0; i < phnum; ++i) {
-            if (!readAt(phoff + i * phentsize, static_cast<size_t>(phMin), p))
-                break;
-            if (r.Get(p, 0, 4) != kPtNote)
-                continue;
-            const uint64_t off = r.Get(p, r.is64 ? 8 : 4, w);
-            const uint64_t size = r.Get(p, r.is64 ? 32 : 16, w);
-            const uint64_t align = r.Get(p, r.is64 ? 48 : 28, w);
-            if (auto v = r.ScanNotes(off, size, align))
-                return v;
-        }
-    }
+    if (auto v = scanTable({shoff, shentsize, shnum, r.is64 ? 64u : 40u, 4, kShtNote, r.is64 ? 24u : 16u,
+                            r.is64 ? 32u : 20u, r.is64 ? 48u : 32u}))
+        return v;
+    if (auto v = scanTable({phoff, phentsize, phnum, r.is64 ? 56u : 32u, 0, kPtNote, r.is64 ? 8u : 4u,
+                            r.is64 ? 32u : 16u, r.is64 ? 48u : 28u}))
+        return v;
     return std::nullopt;
 }
 
