@@ -364,7 +364,7 @@ public:
     // The tool tip at a client point: true with its text and the client area it stays valid for.
     virtual bool InfoTip(TPoint clientPt, std::u16string& text, TRect& hotArea);
 
-    // --- Documents and object lists (graphcontrol_storage.cpp) ----------------------------------
+    // --- Documents and object lists (storage/graphcontrol_storage.cpp) ----------------------------------
     // The application's custom data of an object: OnObjectWrite fills an empty stream when a record
     // is written, OnObjectRead gets a stream holding exactly the stored bytes, at its start.
     using TGraphStreamEvent = std::function<void(TGraphControl* Graph, TGraphObject* GraphObject, TStream& Stream)>;
@@ -557,7 +557,7 @@ private:
     uint64_t fNextZStamp = 0;
     std::vector<TGraphObject*> fCandidates; // scratch for FindObjectAt
 
-    // --- Storage (graphcontrol_storage.cpp) ------------------------------------------------------
+    // --- Storage (storage/graphcontrol_storage.cpp) ------------------------------------------------------
     // Puts newObject where oldObject stands in the object, selection and dragging lists and in the
     // indexes, without list notifications (class conversion).
     void ReplaceInPlace(TGraphObject* oldObject, TGraphObject* newObject);

@@ -185,7 +185,7 @@ public:
     // Half-size of the squares within which markers and points are hit.
     virtual int HitRadius() const;
 
-    // --- Storage: records, loading and class conversion (diagram/graphobject_stream.cpp) ----------
+    // --- Storage: records, loading and class conversion (diagram/storage/graphobject_stream.cpp) ----------
     // Writes the object's record (identifier and stored properties) at the stream's position.
     virtual void SaveToStream(TStream& stream);
     // Reads one record into the object inside an update batch, then takes its identifier; unless the

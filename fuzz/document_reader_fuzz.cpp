@@ -11,6 +11,8 @@
 #include <exception>
 #include <span>
 
+#include <QGuiApplication>
+
 #include "diagram/graphcontrol.h"
 #include "diagram/stream/stream.h"
 
@@ -19,7 +21,12 @@ namespace {
 TGraphControl& Graph()
 {
     static TGraphControl* graph = [] {
+        // Captions are measured while a document loads: the process needs its application first.
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "document_reader_fuzz";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
         TGraphControl::RegisterEngineClasses();
         return new TGraphControl;
     }();

@@ -79,7 +79,7 @@ QRect Deflated(const QRect& r, int by)
 TQtCanvas::TQtCanvas(QPainter& painter, QSize deviceSize)
     : fPainter(painter), fDeviceSize(deviceSize), fBaseTransform(painter.transform())
 {
-    EnsureGuiApplication();
+    RequireGuiApplication();
 }
 
 TQtCanvas::~TQtCanvas()
@@ -798,25 +798,25 @@ private:
 
 std::unique_ptr<TCanvas> CreateMemoryCanvas()
 {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     return std::make_unique<TMemoryCanvas>();
 }
 
 std::unique_ptr<TCanvas> CreateBitmapCanvas(TBitmap& bitmap)
 {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     return std::make_unique<TBitmapCanvas>(bitmap);
 }
 
 std::unique_ptr<TCanvas> CreateMetafileCanvas(TMetafile& metafile, int width, int height)
 {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     return std::make_unique<TMetafileCanvas>(metafile, std::max(width, 0), std::max(height, 0));
 }
 
 TSize ScreenSize()
 {
-    EnsureGuiApplication();
+    RequireGuiApplication();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         return {screen->size().width(), screen->size().height()};
     return {1920, 1080};

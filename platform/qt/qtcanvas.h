@@ -166,6 +166,6 @@ QFont ToQFont(const TFont& font);
 // The face a font name draws with: the name itself when installed, else the installed CJK face.
 QString MapFontFace(const std::u16string& name, TFontPitch pitch);
 
-// Fonts and painting need a QGuiApplication; programs without one (tests, the command-line tool) get
-// one created on the offscreen platform when the first canvas is made.
-void EnsureGuiApplication();
+// Fonts and painting need a QGuiApplication, which the program (or the test main) makes before its
+// first canvas; raises EPlatformError when there is none.
+void RequireGuiApplication();

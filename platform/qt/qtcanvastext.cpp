@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <unordered_map>
 
+#include "platform/errors.h"
 #include "platform/qt/pictureimpl.h"
 #include "platform/qt/qtcanvas.h"
 
@@ -100,21 +100,12 @@ std::u16string_view TrimRight(std::u16string_view s)
 
 } // namespace
 
-void EnsureGuiApplication()
+void RequireGuiApplication()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (QCoreApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "domiplan";
-        static char* argv[] = {name, nullptr};
-        // Kept for the life of the process; programs with their own application never get here.
-        static QGuiApplication* app = new QGuiApplication(argc, argv);
-        (void)app;
-    });
+    // A canvas made before the program's application would measure with no fonts at all, and quietly
+    // making one here would hide which program owns it: say so instead.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw EPlatformError("Drawing needs a QGuiApplication: the program makes one before its first canvas");
 }
 
 QString MapFontFace(const std::u16string& name, TFontPitch pitch)

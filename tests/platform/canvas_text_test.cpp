@@ -12,7 +12,6 @@ namespace {
 
 TEST(CanvasText, WindowsFaceNamesMapToTheInstalledCjkFace)
 {
-    EnsureGuiApplication();
     EXPECT_EQ(MapFontFace(u"Tahoma", TFontPitch::fpDefault), "WenQuanYi Micro Hei");
     EXPECT_EQ(MapFontFace(u"ms sans serif", TFontPitch::fpDefault), "WenQuanYi Micro Hei");
     EXPECT_EQ(MapFontFace(u"宋体", TFontPitch::fpDefault), "WenQuanYi Micro Hei");
@@ -230,7 +229,6 @@ TEST(CanvasText, KeptLineLayoutsDrawTheSamePixelsAsThePainter)
 {
     // Lines are laid out once and drawn again from the kept layout; the pixels stay those of
     // QPainter::drawText, at any zoom, on the first paint and on the next.
-    EnsureGuiApplication();
     struct Case
     {
         const char* Name;

@@ -10,7 +10,6 @@ namespace {
 
 TEST(QtCanvas, RespectsTheOwnersPainterAndLeavesItsStateAlone)
 {
-    EnsureGuiApplication();
     // A widget's backing store has premultiplied alpha; inverting must work on it too.
     QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -43,7 +42,6 @@ TEST(QtCanvas, RespectsTheOwnersPainterAndLeavesItsStateAlone)
 TEST(QtCanvas, HandsThePainterBackInItsOwnersStateAndTakesItOverAgain)
 {
     // The widget paints what lies beneath it with the painter in the middle of a canvas's life.
-    EnsureGuiApplication();
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);

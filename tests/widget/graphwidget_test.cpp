@@ -11,8 +11,8 @@
 
 #include "diagram/graphcontrol.h"
 #include "diagram/graphnode.h"
-#include "platform/qt/graphcursors.h"
-#include "platform/qt/graphwidget.h"
+#include "widget/graphcursors.h"
+#include "widget/graphwidget.h"
 
 namespace {
 

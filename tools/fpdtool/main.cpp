@@ -1,5 +1,6 @@
 // fpdtool: checks, dumps, re-saves, merges and exports plan documents from the command line.
 // Exit codes: 0 done, 1 the document could not be read or written, 2 the command line is wrong.
+#include <QGuiApplication>
 #include <QCommandLineParser>
 #include <QStringList>
 #include <QtGlobal>
@@ -165,8 +166,11 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    // The arguments are taken before the application strips the ones it knows, so that a file named
+    // like a Qt option is still a file.
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    QGuiApplication app(argc, argv);
     return Run(args);
 }

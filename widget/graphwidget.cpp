@@ -1,5 +1,5 @@
 // GraphWidget: event translation, painting, scroll bars and the rest of the window side of a graph.
-#include "platform/qt/graphwidget.h"
+#include "widget/graphwidget.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-#include "platform/qt/graphcursors.h"
+#include "widget/graphcursors.h"
 #include "platform/qt/qtcanvas.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "diagram/graphcontrol.h"
 #include "diagram/graphobject.h"
-#include "diagram/stream/objectrecord.h"
+#include "diagram/storage/objectrecord.h"
 #include "diagram/stream/streamerrors.h"
 #include "platform/graphics.h"
 

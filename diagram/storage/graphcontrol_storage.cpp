@@ -9,7 +9,7 @@
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphlink.h"
-#include "diagram/stream/objectrecord.h"
+#include "diagram/storage/objectrecord.h"
 #include "diagram/stream/streamerrors.h"
 #include "platform/files.h"
 

@@ -1,5 +1,5 @@
 // Walking the property tables: writing a record, resolving the stored property paths when reading.
-#include "diagram/stream/objectrecord.h"
+#include "diagram/storage/objectrecord.h"
 
 #include "diagram/graphnode.h"
 #include "diagram/graphobject.h"

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "diagram/graphnode.h"
-#include "diagram/stream/objectrecord.h"
+#include "diagram/storage/objectrecord.h"
 #include "diagram/stream/pictureformat.h"
 
 namespace {

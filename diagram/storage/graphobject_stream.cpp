@@ -3,7 +3,7 @@
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphobject.h"
-#include "diagram/stream/objectrecord.h"
+#include "diagram/storage/objectrecord.h"
 #include "diagram/stream/stream.h"
 
 void TGraphObject::SaveToStream(TStream& stream)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "diagram/graphlink.h"
-#include "diagram/stream/objectrecord.h"
+#include "diagram/storage/objectrecord.h"
 #include "diagram/stream/streamerrors.h"
 
 namespace {

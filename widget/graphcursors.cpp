@@ -1,7 +1,7 @@
 // The graph's seven pointer images. Each is a 32 x 32 two-plane cursor: where the mask is set the
 // bitmap gives black or white; where only the bitmap is set the screen is inverted (the thin
 // crosshairs, so that they show on any colour).
-#include "platform/qt/graphcursors.h"
+#include "widget/graphcursors.h"
 
 #include <QBitmap>
 #include <QPainter>
