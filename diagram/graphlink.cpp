@@ -8,7 +8,7 @@
 #include "diagram/geometry.h"
 #include "diagram/graphcontrol.h"
 
-DIAGRAM_DEFINE_CLASS(TGraphLink, TGraphObject, true);
+DIAGRAM_DEFINE_STORED_CLASS(TGraphLink, TGraphObject, true, LinkProperties);
 
 namespace {
 

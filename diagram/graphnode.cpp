@@ -7,7 +7,7 @@
 #include "diagram/graphcontrol.h"
 #include "platform/canvas.h"
 
-DIAGRAM_DEFINE_ABSTRACT_CLASS(TGraphNode, TGraphObject, false);
+DIAGRAM_DEFINE_STORED_ABSTRACT_CLASS(TGraphNode, TGraphObject, false, NodeProperties);
 
 namespace {
 

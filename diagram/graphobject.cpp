@@ -7,7 +7,7 @@
 #include "diagram/graphcontrol.h"
 #include "platform/canvas.h"
 
-const TGraphObjectClass TGraphObject::ClassInfo{"TGraphObject", nullptr, nullptr, false};
+const TGraphObjectClass TGraphObject::ClassInfo{"TGraphObject", nullptr, nullptr, false, &ObjectProperties};
 
 TGraphObject::TGraphObject(TGraphControl* owner) : fOwner(owner)
 {

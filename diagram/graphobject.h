@@ -321,6 +321,16 @@ private:
 // Defines the class descriptor of an abstract class (no construction by name).
 #define DIAGRAM_DEFINE_ABSTRACT_CLASS(Class, ParentClass, IsLinkFlag)                                    \
     const TGraphObjectClass Class::ClassInfo{#Class, &ParentClass::ClassInfo, nullptr, IsLinkFlag}
+// The same for a class that brings a property table of its own (a function answering it).
+#define DIAGRAM_DEFINE_STORED_CLASS(Class, ParentClass, IsLinkFlag, PropertiesFn)                       \
+    const TGraphObjectClass Class::ClassInfo{#Class, &ParentClass::ClassInfo,                          \
+                                             [](TGraphControl* owner) -> TGraphObject* {                 \
+                                                 return new Class(owner);                                \
+                                             },                                                          \
+                                             IsLinkFlag, &PropertiesFn}
+#define DIAGRAM_DEFINE_STORED_ABSTRACT_CLASS(Class, ParentClass, IsLinkFlag, PropertiesFn)              \
+    const TGraphObjectClass Class::ClassInfo{#Class, &ParentClass::ClassInfo, nullptr, IsLinkFlag,     \
+                                             &PropertiesFn}
 
 // Declares the class descriptor inside a class body.
 #define DIAGRAM_DECLARE_CLASS()                                                                          \

@@ -75,13 +75,32 @@ inline constexpr THitCode hitAsk = 0xFFFFFFFF;
 inline constexpr THitCode hitNodeParts = hitLeft | hitTop | hitRight | hitBottom | hitTopLeft | hitTopRight |
                                          hitBottomLeft | hitBottomRight | hitBody | hitCaption;
 
-// A registered class of graph objects: its name (as documents store it), its parent, and how to make
-// a bare instance (constructed, not yet finished; see TGraphObject). Abstract classes have no Construct.
+struct TGraphClassProperties;
+// The property tables of the engine's stored classes (plain object, node, link), defined with the
+// object schema in diagram/storage/.
+const TGraphClassProperties& ObjectProperties();
+const TGraphClassProperties& NodeProperties();
+const TGraphClassProperties& LinkProperties();
+
+// A registered class of graph objects: its name (as documents store it), its parent, how to make a
+// bare instance (constructed, not yet finished; see TGraphObject; abstract classes have no Construct)
+// and, where the class adds stored properties, its property table (diagram/storage/objectrecord.h).
+// A class without a table of its own stores what its nearest ancestor with one stores.
 struct TGraphObjectClass {
     std::string_view Name;
     const TGraphObjectClass* Parent = nullptr;
     TGraphObject* (*Construct)(TGraphControl* owner) = nullptr;
     bool IsLinkClass = false;
+    const TGraphClassProperties& (*Properties)() = nullptr;
+
+    // The table the class's records are written and read with.
+    const TGraphClassProperties& PropertyTable() const
+    {
+        const TGraphObjectClass* c = this;
+        while (!c->Properties)
+            c = c->Parent;
+        return c->Properties();
+    }
 
     bool InheritsFrom(const TGraphObjectClass* other) const
     {

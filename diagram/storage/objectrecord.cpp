@@ -1,7 +1,6 @@
 // Walking the property tables: writing a record, resolving the stored property paths when reading.
 #include "diagram/storage/objectrecord.h"
 
-#include "diagram/graphnode.h"
 #include "diagram/graphobject.h"
 #include "diagram/stream/streamerrors.h"
 
@@ -94,11 +93,7 @@ void ReadRecordProperty(TPropertyReader& reader, TGraphObject& object, const TGr
 
 const TGraphClassProperties& PropertiesOf(const TGraphObject& object)
 {
-    if (object.IsLink())
-        return LinkProperties();
-    if (object.InheritsFrom(&TGraphNode::ClassInfo))
-        return NodeProperties();
-    return ObjectProperties();
+    return object.ClassType()->PropertyTable();
 }
 
 void WriteObjectRecord(TPropertyWriter& writer, const TGraphObject& object)

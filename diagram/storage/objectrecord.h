@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagram/graphtypes.h"
 #include "diagram/stream/propertytable.h"
 #include "platform/types.h"
 
@@ -62,11 +63,8 @@ struct TGraphClassProperties
     void (*AfterRead)(TGraphObject&, const TRecordReadState&) = nullptr;
 };
 
-// The tables of the object's kind: plain object, node or link.
+// The table of the object's class (see TGraphObjectClass::PropertyTable).
 const TGraphClassProperties& PropertiesOf(const TGraphObject& object);
-const TGraphClassProperties& ObjectProperties();
-const TGraphClassProperties& NodeProperties();
-const TGraphClassProperties& LinkProperties();
 
 // The extra properties every object has (CustomData), for the kinds' tables to start from.
 std::span<const TExtraProperty> CommonExtraProperties();
