@@ -85,6 +85,11 @@ private:
 // Which place stays in view when the zoom changes.
 enum class TGraphZoomOrigin { zoTopLeft, zoCenter, zoCursor, zoCursorCenter };
 
+// The forms in which copying offers objects on the clipboard: the object list itself, a recorded
+// picture (offered as SVG) and a bitmap.
+enum class TGraphClipboardFormat { cfNative, cfMetafile, cfBitmap };
+using TGraphClipboardFormats = TSet<TGraphClipboardFormat>;
+
 // Arranging the selection.
 enum class THAlignOption { haNoChange, haLeft, haCenter, haRight, haSpaceEqually };
 enum class TVAlignOption { vaNoChange, vaTop, vaCenter, vaBottom, vaSpaceEqually };
@@ -403,6 +408,23 @@ public:
     // Holds the states of the objects being dragged while a drag runs; empty otherwise.
     TMemoryStream& UndoStorage() { return fUndoStorage; }
 
+    // --- Clipboard (storage/graphcontrol_clipboard.cpp) -----------------------------------------
+    // The MIME type of the native payload: an object list as documents hold one, without the
+    // signature. Named after the format's own name, "Graph Object Format".
+    static constexpr std::string_view NativeClipboardFormat = "application/x-graph-object-format";
+    TGraphClipboardFormats ClipboardFormats() const { return fClipboardFormats; }
+    void SetClipboardFormats(TGraphClipboardFormats value) { fClipboardFormats = value; }
+    // Puts the selected objects (in selection order) or all objects on the clipboard in the formats
+    // of ClipboardFormats. Nothing to copy leaves the clipboard as it was. Raises EPlatformError
+    // ("Cannot open clipboard: %s") when there is no clipboard.
+    void CopyToClipboard(bool selection);
+    // Adds the objects of a native payload at the coordinates they were copied with and selects them
+    // (the selection holds them last first); false, changing nothing, when the clipboard holds no
+    // native payload. A payload that fails to read raises its read error and adds nothing.
+    bool PasteFromClipboard();
+    // All objects as a recorded picture written as an SVG file, whole or not at all.
+    void SaveAsMetafile(const std::filesystem::path& filename);
+
     // Cached bounds of the showing objects of a list (see BoundsOfObjects).
     TRect GraphBounds();
     TRect SelectionBounds();
@@ -565,6 +587,7 @@ private:
     // between them.
     void RenumberNewObjects(int first);
     TMemoryStream fUndoStorage;
+    TGraphClipboardFormats fClipboardFormats{TGraphClipboardFormat::cfNative};
 
     // Identifiers in use: identifier -> number of objects of fObjects carrying it.
     std::unordered_map<uint32_t, int> fIDsInUse;
