@@ -69,6 +69,14 @@ void KeyPairOf(std::string_view secretKeyBase64, TKeyPair& keys)
     sodium_memzero(seed.data(), seed.size());
 }
 
+std::string HexOf(const std::array<unsigned char, crypto_hash_sha256_BYTES>& hash)
+{
+    std::string hex(hash.size() * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());
+    hex.pop_back();
+    return hex;
+}
+
 } // namespace
 
 std::string Sha256Hex(std::string_view bytes)
@@ -76,10 +84,41 @@ std::string Sha256Hex(std::string_view bytes)
     InitSodium();
     std::array<unsigned char, crypto_hash_sha256_BYTES> hash{};
     crypto_hash_sha256(hash.data(), Bytes(bytes), bytes.size());
-    std::string hex(hash.size() * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());
-    hex.pop_back();
-    return hex;
+    return HexOf(hash);
+}
+
+struct TSha256::TState
+{
+    crypto_hash_sha256_state state;
+};
+
+TSha256::TSha256() : fState(std::make_unique<TState>())
+{
+    InitSodium();
+    crypto_hash_sha256_init(&fState->state);
+}
+
+TSha256::~TSha256() = default;
+
+void TSha256::Update(std::string_view bytes)
+{
+    crypto_hash_sha256_update(&fState->state, Bytes(bytes), bytes.size());
+}
+
+std::string TSha256::HexDigest()
+{
+    std::array<unsigned char, crypto_hash_sha256_BYTES> hash{};
+    crypto_hash_sha256_final(&fState->state, hash.data());
+    return HexOf(hash);
+}
+
+bool SameSha256(std::string_view sha256Hex, std::string_view expectedHex)
+{
+    std::string expected = Trimmed(expectedHex);
+    for (auto& c : expected)
+        if (c >= 'A' && c <= 'F')
+            c = char(c + 32);
+    return !expected.empty() && sha256Hex == expected;
 }
 
 std::string CheckInstaller(std::string_view bytes, std::string_view sha256Hex,
@@ -98,11 +137,7 @@ std::string CheckInstaller(std::string_view bytes, std::string_view sha256Hex,
         return "no Signature in the version file";
     if (!DecodeBase64(signatureBase64, sig.data(), sig.size()))
         return "the Signature in the version file is not a valid signature";
-    std::string expected = Trimmed(sha256Hex);
-    for (auto& c : expected)
-        if (c >= 'A' && c <= 'F')
-            c = char(c + 32);
-    if (Sha256Hex(bytes) != expected)
+    if (!SameSha256(Sha256Hex(bytes), sha256Hex))
         return "the SHA-256 of the installer does not match";
     if (crypto_sign_verify_detached(sig.data(), Bytes(bytes), bytes.size(), pk.data()) != 0)
         return "the signature of the installer does not match";

@@ -302,3 +302,16 @@ bool IsSafeLocalName(std::string_view name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
+
+std::string WithoutUserInfo(std::string_view url)
+{
+    const auto slashes = url.find("//");
+    if (slashes == std::string_view::npos)
+        return std::string(url);
+    const size_t start = slashes + 2;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const auto at = url.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos)
+        return std::string(url);
+    return std::string(url.substr(0, start)) + std::string(url.substr(start + at + 1));
+}

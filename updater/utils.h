@@ -65,6 +65,11 @@ bool IsProcessRunning(std::string_view name);
 // The folder of the running program's executable, ending with '/'.
 std::string ProgramFolder();
 
+// The address without its user name and password ("https://user:secret@host/x" gives
+// "https://host/x"), for the log. The user part is what precedes the last '@' of the authority, which
+// ends at the first '/', '?' or '#' after "//"; text that is no address comes back unchanged.
+std::string WithoutUserInfo(std::string_view url);
+
 // Whether a file name from the configuration names a file directly inside the updater's folder:
 // not empty, not absolute, no folder part, not "." or "..".
 bool IsSafeLocalName(std::string_view name);

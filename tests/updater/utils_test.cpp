@@ -1,13 +1,19 @@
 // The plain helpers: splitting, version texts, INI reading, the version block, names, processes and
 // installer signatures.
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "updater/inifile.h"
+#include "updater/sealedcopy.h"
 #include "updater/signing.h"
 #include "updater/updater.h"
 #include "updater/utils.h"
@@ -177,6 +183,94 @@ TEST(SafeLocalName, OnlyPlainNamesInsideTheFolder)
         EXPECT_FALSE(IsSafeLocalName(bad)) << bad;
 }
 
+TEST(WithoutUserInfo, DropsTheUserAndPasswordAndNothingElse)
+{
+    const struct
+    {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"https://alice:secret@updates.example.com/x.run", "https://updates.example.com/x.run"},
+        {"http://alice@host:8080/a", "http://host:8080/a"},
+        {"http://alice:p%40ss@host", "http://host"},
+        {"http://al@ice:p@ss@host/x", "http://host/x"}, // up to the last '@' of the authority
+        {"http://:@host/x", "http://host/x"},
+        {"ftp://u:p@host/x", "ftp://host/x"},
+        {"http://host/a@b/c", "http://host/a@b/c"}, // '@' past the authority is the path's
+        {"http://host?who=a@b", "http://host?who=a@b"},
+        {"http://host#a@b", "http://host#a@b"},
+        {"http://host/x", "http://host/x"},
+        {"not an address", "not an address"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutUserInfo(c.url), c.shown) << c.url;
+}
+
+TEST(SealedCopy, HoldsTheBytesItWasMadeFromWhateverHappensToTheFile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("setup.sh").toStdString();
+    const std::string original = "#!/bin/sh\nexit 0\n" + std::string(100000, '#');
+    std::ofstream(path, std::ios::binary) << original;
+    TSealedCopy copy = TSealedCopy::FromFile(path, original.size());
+    EXPECT_EQ(copy.Bytes(), original);
+    EXPECT_FALSE(copy.IsElfProgram());
+    EXPECT_GE(::fcntl(copy.Descriptor(), F_GETFD) & FD_CLOEXEC, 1) << "no other program inherits it";
+
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "#!/bin/sh\necho other\n";
+    EXPECT_EQ(copy.Bytes(), original);
+    // Neither through its descriptor nor through a new opening of it can anyone change the copy.
+    EXPECT_EQ(::ftruncate(copy.Descriptor(), 10), -1);
+    EXPECT_EQ(::write(copy.Descriptor(), "x", 1), -1);
+    const int again = ::open(copy.ExecPath().c_str(), O_WRONLY);
+    if (again >= 0) {
+        EXPECT_EQ(::write(again, "x", 1), -1);
+        ::close(again);
+    }
+    EXPECT_EQ(copy.Bytes(), original);
+
+    TSealedCopy moved = std::move(copy);
+    EXPECT_EQ(moved.Bytes(), original);
+    EXPECT_EQ(copy.Descriptor(), -1);
+}
+
+TEST(SealedCopy, RefusesWhatIsNotAPlainFileWithinTheSize)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("setup.sh").toStdString();
+    std::ofstream(file, std::ios::binary) << "0123456789";
+    const std::string link = dir.filePath("link").toStdString();
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct
+    {
+        const char* name;
+        std::string path;
+        uint64_t max;
+        bool ok;
+    } cases[] = {
+        {"exactly the size", file, 10, true},
+        {"one byte over", file, 9, false},
+        {"a link to the file", link, 10, false},
+        {"a pipe, without waiting for a writer", fifo, 10, false},
+        {"a folder", dir.path().toStdString(), 10, false},
+        {"missing", dir.filePath("missing").toStdString(), 10, false},
+    };
+    for (const auto& c : cases) {
+        if (c.ok) {
+            EXPECT_EQ(TSealedCopy::FromFile(c.path, c.max).Bytes(), "0123456789") << c.name;
+        } else {
+            EXPECT_THROW(TSealedCopy::FromFile(c.path, c.max), EUpdaterError) << c.name;
+        }
+    }
+    // An empty file is an empty copy, not a failure to map one.
+    const std::string empty = dir.filePath("empty").toStdString();
+    std::ofstream(empty).flush();
+    EXPECT_EQ(TSealedCopy::FromFile(empty, 10).Bytes(), "");
+}
+
 TEST(ProcessRunning, FindsAProgramByNameInAnyCaseOrByItsWholePath)
 {
     QTemporaryDir dir;
@@ -234,6 +328,21 @@ TEST(Signing, AcceptsOnlyTheSignedBytesUnderTheRightKey)
     for (const auto& c : bad)
         EXPECT_NE(signing::CheckInstaller(c.bytes, c.sha, c.sig, c.pk), "") << c.name;
     EXPECT_THROW(signing::Sign(bytes, "not a key"), EUpdaterError);
+}
+
+TEST(Signing, AHashFedInPiecesIsTheHashOfTheWhole)
+{
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes += char('a' + i % 26);
+    for (size_t piece : {size_t(1), size_t(7), size_t(64), size_t(65536), bytes.size()}) {
+        signing::TSha256 hash;
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            hash.Update(std::string_view(bytes).substr(at, piece));
+        EXPECT_EQ(hash.HexDigest(), signing::Sha256Hex(bytes)) << piece;
+    }
+    signing::TSha256 none;
+    EXPECT_EQ(none.HexDigest(), signing::Sha256Hex(""));
 }
 
 } // namespace
