@@ -5,7 +5,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/debug.h"
@@ -38,7 +40,21 @@ QIcon NoveltaIcon()
     return QIcon(pixmap);
 }
 
+// The window's place on the screen the designer's users know.
+constexpr QPoint kWindowPlace{731, 250};
+
 } // namespace
+
+QPoint WindowPlace(const QSize& frameSize, const QRect& available, const QPoint& wanted)
+{
+    // The right and bottom edges first, then the left and top: when the window does not fit, its
+    // title bar and left side stay reachable.
+    auto fit = [](int want, int extent, int low, int span) {
+        return std::max(low, std::min(want, low + span - extent));
+    };
+    return {fit(wanted.x(), frameSize.width(), available.left(), available.width()),
+            fit(wanted.y(), frameSize.height(), available.top(), available.height())};
+}
 
 TNoveltaForm::TNoveltaForm(TUpdater& updater, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -48,7 +64,7 @@ TNoveltaForm::TNoveltaForm(TUpdater& updater, QWidget* parent)
     setWindowTitle("自动升级");
     setWindowIcon(NoveltaIcon());
     setFixedSize(359, 93);
-    move(731, 250);
+    PlaceOnScreen();
 
     fLabel = new QLabel(this);
     fLabel->setGeometry(16, 8, 313, 13);
@@ -209,6 +225,27 @@ void TNoveltaForm::ShowAndRaise()
         show();
     raise();
     activateWindow();
+}
+
+void TNoveltaForm::PlaceOnScreen()
+{
+    QScreen* screen = QGuiApplication::screenAt(kWindowPlace);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        move(kWindowPlace);
+        return;
+    }
+    // Before the window is first shown its frame is unknown and taken as its size.
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    move(WindowPlace(frame, screen->availableGeometry(), kWindowPlace));
+}
+
+void TNoveltaForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QScreen* s = screen(); s && !s->availableGeometry().contains(frameGeometry()))
+        move(WindowPlace(frameGeometry().size(), s->availableGeometry(), pos()));
 }
 
 void TNoveltaForm::closeEvent(QCloseEvent* event)

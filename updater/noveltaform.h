@@ -40,10 +40,13 @@ public:
 protected:
     // Closing is refused while the installer runs: ending the program then would kill it.
     void closeEvent(QCloseEvent* event) override;
+    // Places the window again once its frame is known, should the frame carry it off the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
     void ShowAndRaise();
+    void PlaceOnScreen();
 
     TUpdater& fUpdater;
     QLabel* fLabel;
@@ -57,6 +60,10 @@ private:
     qint64 fProgressUnit = 1;
     bool fInstalling = false;
 };
+
+// Where a window whose frame is frameSize goes: at wanted when it fits the available area there, else
+// moved the least needed to fit it; a window larger than the area keeps its top left corner in it.
+QPoint WindowPlace(const QSize& frameSize, const QRect& available, const QPoint& wanted);
 
 // The program: reads the configuration named by args[0], decides before any window whether there is
 // anything to do, may ask the user, then runs the update window. Answers the exit code. programFolder

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -226,6 +227,50 @@ TEST(NoveltaForm, FailuresShowInRedAndLeaveNothingToStart)
         EXPECT_TRUE(w.form->btn2()->isEnabled()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(site.Setup() + "setup.sh")) << c.name;
         EXPECT_TRUE(site.InstallerRuns().isEmpty());
+    }
+}
+
+TEST(NoveltaForm, WindowPlaceKeepsTheWindowWholeInTheAvailableArea)
+{
+    const QPoint wanted(731, 250);
+    const QSize window(359, 93);
+    const struct
+    {
+        const char* name;
+        QRect available;
+        QSize size;
+        QPoint place;
+    } cases[] = {
+        {"full HD", {0, 0, 1920, 1040}, window, wanted},
+        {"just fits", {0, 0, 731 + 359, 250 + 93}, window, wanted},
+        {"one pixel short each way", {0, 0, 731 + 358, 250 + 92}, window, {730, 249}},
+        {"1024 x 700", {0, 0, 1024, 700}, window, {1024 - 359, 250}},
+        {"800 x 600", {0, 0, 800, 600}, window, {800 - 359, 250}},
+        {"panel on the left and top", {64, 32, 1024 - 64, 700 - 32}, window, {1024 - 359, 250}},
+        {"panel on the right", {0, 0, 1000, 700}, window, {1000 - 359, 250}},
+        {"screen left of the primary", {-1280, 0, 1280, 1024}, window, {-359, 250}},
+        {"screen above and right", {2000, -900, 1600, 900}, window, {2000, -93}},
+        {"area smaller than the window", {10, 20, 300, 80}, window, {10, 20}},
+        {"a taller frame", {0, 0, 1024, 300}, {359, 123}, {1024 - 359, 300 - 123}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPlace(c.size, c.available, wanted), c.place) << c.name;
+}
+
+TEST(NoveltaForm, OpensWholeOnTheScreen)
+{
+    TUpdateSite site;
+    TUpdater updater(site.Setup());
+    updater.Init(site.ConfigPath());
+    TNoveltaForm form(updater);
+    form.tmr1()->stop();
+    form.show();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(form.frameGeometry()))
+        << available.width() << "x" << available.height() << " holds no window at " << form.x() << ","
+        << form.y();
+    if (available.contains(QRect(QPoint(731, 250), form.frameGeometry().size()))) {
+        EXPECT_EQ(form.pos(), QPoint(731, 250));
     }
 }
 
