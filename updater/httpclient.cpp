@@ -7,6 +7,31 @@
 
 #include <memory>
 
+namespace {
+
+// The address as the log may show it.
+std::string Shown(const QString& url)
+{
+    return WithoutUserInfo(url.toStdString());
+}
+
+// Qt's own error texts may quote the address with its password: they are shown without it.
+std::string ShownError(QString text, const QString& url, const QUrl& address)
+{
+    const QString shown = QString::fromStdString(Shown(url));
+    for (const QString& form :
+         {url, address.toString(), address.toString(QUrl::FullyEncoded), address.toDisplayString()})
+        if (!form.isEmpty())
+            text.replace(form, shown);
+    // Whatever quoting Qt chose, the secret itself stays out.
+    for (const QString& secret : {address.password(QUrl::FullyDecoded), address.password(QUrl::FullyEncoded)})
+        if (!secret.isEmpty())
+            text.replace(secret, "***");
+    return text.toStdString();
+}
+
+} // namespace
+
 THttpClient::THttpClient()
 {
     fManager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -16,9 +41,10 @@ QByteArray THttpClient::Get(const QString& url)
 {
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
+    const std::string where = Shown(url);
     // Only the web: a configured file: or other address must not read local files in its place.
     if (!address.isValid() || (scheme != "http" && scheme != "https") || address.host().isEmpty())
-        throw EHttpError("Not an http:// or https:// address: " + url.toStdString());
+        throw EHttpError("Not an http:// or https:// address: " + where);
     if (fBusy)
         throw EHttpError("A transfer is already running");
     fBusy = true;
@@ -74,7 +100,6 @@ QByteArray THttpClient::Get(const QString& url)
     if (begun && OnWorkEnd)
         OnWorkEnd();
 
-    const std::string where = url.toStdString();
     if (tooLarge)
         throw EHttpError("The answer from " + where + " is larger than " + std::to_string(fMaxSize) +
                          " bytes");
@@ -82,7 +107,7 @@ QByteArray THttpClient::Get(const QString& url)
         throw EHttpError("The server at " + where + " did not answer within " +
                          std::to_string(fTimeout / 1000) + " s");
     if (reply->error() != QNetworkReply::NoError)
-        throw EHttpError(reply->errorString().toStdString());
+        throw EHttpError(ShownError(reply->errorString(), url, address));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status >= 300)
         throw EHttpError("HTTP status " + std::to_string(status) + " from " + where);

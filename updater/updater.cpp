@@ -1,7 +1,11 @@
 #include "updater/updater.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 
@@ -47,6 +51,24 @@ QString CheckedName(const std::string& value, const char* key)
         throw EUpdaterError("The configuration's " + std::string(key) + " \"" + value +
                             "\" is not a file name inside the updater's folder");
     return Q(value);
+}
+
+// Whether two paths name the same file: the same once made absolute and clean, or the same file on
+// disk (a link, a second name).
+bool SameFile(const QString& a, const QString& b)
+{
+    if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
+        return true;
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+QString Shown(const QString& url)
+{
+    return Q(WithoutUserInfo(S(url)));
 }
 
 } // namespace
@@ -115,10 +137,34 @@ void TUpdater::Init(const QString& configFile)
     fProcessToCheck = Q(read("ProcessToCheck"));
     fSaveVersionFile = CheckedName(read("SaveVersionFile"), "SaveVersionFile");
     fSaveSetupFile = CheckedName(read("SaveSetupFile"), "SaveSetupFile");
+    CheckSavedNames(configFile);
     fPublicKey = Q(read("PublicKey"));
     fPromptBeforeDownload = read("PromptBeforeDownload") == "1";
     fHttpClient = std::make_unique<THttpClient>();
     fHttpClient->SetTimeout(fTimeout);
+}
+
+void TUpdater::CheckSavedNames(const QString& configFile) const
+{
+    // A saved download must not land on a file the updater lives by: the configuration (read again
+    // at the next start), the updater's own program, or the other download.
+    const QString self = QFileInfo("/proc/self/exe").symLinkTarget();
+    const struct
+    {
+        const char* key;
+        const QString& name;
+    } saved[] = {{"SaveVersionFile", fSaveVersionFile}, {"SaveSetupFile", fSaveSetupFile}};
+    for (const auto& s : saved) {
+        const QString path = fFolder + s.name;
+        const std::string head = "The configuration's " + std::string(s.key) + " \"" + S(s.name) + "\" ";
+        if (SameFile(path, configFile))
+            throw EUpdaterError(head + "would overwrite the configuration file");
+        if (!self.isEmpty() && (s.name == QFileInfo(self).fileName() || SameFile(path, self)))
+            throw EUpdaterError(head + "would overwrite the updater itself");
+    }
+    if (SameFile(fFolder + fSaveSetupFile, fFolder + fSaveVersionFile))
+        throw EUpdaterError("The configuration's SaveSetupFile \"" + S(fSaveSetupFile) +
+                            "\" would overwrite the SaveVersionFile");
 }
 
 void TUpdater::SetTimeout(int ms)
@@ -179,7 +225,7 @@ void TUpdater::Fail(const QString& msg, const QString& debugLine)
 
 void TUpdater::StartDownload()
 {
-    Debug("Download from " + fSetupFileUrl);
+    Debug("Download from " + Shown(fSetupFileUrl));
     fSetupVerified = false;
     if (!fHttpClient)
         fHttpClient = std::make_unique<THttpClient>();

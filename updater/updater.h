@@ -38,7 +38,7 @@ public:
 
     // Reads the first section of the configuration file. EUpdaterError when the file cannot be read,
     // EListError when it has no section, EUpdaterError when a saved file name would leave the
-    // updater's folder.
+    // updater's folder or overwrite the configuration, the updater or the other saved file.
     void Init(const QString& configFile);
     // Fetches the version file and reads the installed version: true when an update is available.
     // False when the version file cannot be fetched or saved. Raises on a version file without a
@@ -78,6 +78,7 @@ public:
     void SetTimeout(int ms);
 
 private:
+    void CheckSavedNames(const QString& configFile) const;
     bool DownloadVersionFile();
     // Empty when the saved installer passes its checks, else the reason.
     QString CheckSavedSetup(qint64 expectedSize) const;

@@ -1,4 +1,5 @@
 // The update engine against a real HTTP server on 127.0.0.1.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,15 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const auto& line : lines)
+        all += line + "\n";
+    return all;
+}
 
 struct TStatus
 {
@@ -90,6 +100,88 @@ TEST(UpdaterInit, BadConfigurationsEndWithAClearError)
 
     QFile::remove(site.ConfigPath());
     EXPECT_THAT(initError(), HasSubstr("does not exist"));
+}
+
+TEST(UpdaterInit, SavedFilesMayNotOverwriteWhatTheUpdaterLivesBy)
+{
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const struct
+    {
+        const char* name;
+        std::map<QString, QString> keys;
+        std::function<void(TUpdateSite&)> arrange;
+        bool configElsewhere;
+        const char* error; // nullptr: accepted
+    } cases[] = {
+        {"setup over the configuration",
+         {{"SaveSetupFile", "Update.ini"}},
+         {},
+         false,
+         "SaveSetupFile \"Update.ini\" would overwrite the configuration file"},
+        {"version over the configuration",
+         {{"SaveVersionFile", "Update.ini"}},
+         {},
+         false,
+         "SaveVersionFile \"Update.ini\" would overwrite the configuration file"},
+        {"setup over the updater",
+         {{"SaveSetupFile", self}},
+         {},
+         false,
+         "would overwrite the updater itself"},
+        {"version over the updater",
+         {{"SaveVersionFile", self}},
+         {},
+         false,
+         "would overwrite the updater itself"},
+        {"setup over the version file",
+         {{"SaveSetupFile", "version.ini"}},
+         {},
+         false,
+         "SaveSetupFile \"version.ini\" would overwrite the SaveVersionFile"},
+        {"setup over a link to the configuration",
+         {{"SaveSetupFile", "config-link"}},
+         [](TUpdateSite& s) { QFile::link(s.ConfigPath(), s.Setup() + "config-link"); },
+         false,
+         "would overwrite the configuration file"},
+        {"setup over a link to the updater",
+         {{"SaveSetupFile", "updater-link"}},
+         [](TUpdateSite& s) {
+             QFile::link(QCoreApplication::applicationFilePath(), s.Setup() + "updater-link");
+         },
+         false,
+         "would overwrite the updater itself"},
+        {"setup over a link to the version file",
+         {{"SaveSetupFile", "version-link"}},
+         [](TUpdateSite& s) {
+             QFile(s.Setup() + "version.ini").open(QIODevice::WriteOnly);
+             QFile::link(s.Setup() + "version.ini", s.Setup() + "version-link");
+         },
+         false,
+         "would overwrite the SaveVersionFile"},
+        // Only the configuration actually read counts: one of the same name elsewhere is no clash.
+        {"configuration read from elsewhere", {{"SaveSetupFile", "Update.ini"}}, {}, true, nullptr},
+        {"names differing in case", {{"SaveSetupFile", "Version.ini"}}, {}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        site.WriteConfig(c.keys);
+        if (c.arrange)
+            c.arrange(site);
+        QTemporaryDir elsewhere;
+        QString config = site.ConfigPath();
+        if (c.configElsewhere) {
+            config = elsewhere.filePath("Update.ini");
+            ASSERT_TRUE(QFile::rename(site.ConfigPath(), config));
+        }
+        TUpdater updater(site.Setup());
+        try {
+            updater.Init(config);
+            EXPECT_EQ(c.error, nullptr) << c.name << ": accepted";
+        } catch (const EUpdaterError& e) {
+            ASSERT_NE(c.error, nullptr) << c.name << ": " << e.what();
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << c.name;
+        }
+    }
 }
 
 TEST(CheckUpdate, ComparesTheAdvertisedVersionWithTheInstalledDesigner)
@@ -339,6 +431,64 @@ TEST(StartUpgrade, AnInstallerReplacedAfterItsCheckIsNotRun)
     engine.updater.StartUpgrade();
     EXPECT_TRUE(site.InstallerRuns().isEmpty());
     EXPECT_FALSE(engine.updater.SetupVerified());
+}
+
+TEST(Credentials, AUserAndPasswordInAnAddressNeverReachTheLog)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TUpdateSite&, const QString& auth)> arrange;
+    } cases[] = {
+        {"installer downloaded",
+         [](TUpdateSite& s, const QString& auth) {
+             s.WriteConfig({{"SetupFileUrl", s.server.Url("/setup.sh").replace("//", "//" + auth)}});
+         }},
+        {"installer missing",
+         [](TUpdateSite& s, const QString& auth) {
+             s.server.Set("/setup.sh", {404, "gone"});
+             s.WriteConfig({{"SetupFileUrl", s.server.Url("/setup.sh").replace("//", "//" + auth)}});
+         }},
+        {"installer address not http",
+         [](TUpdateSite& s, const QString& auth) {
+             s.WriteConfig({{"SetupFileUrl", "ftp://" + auth + "127.0.0.1/setup.sh"}});
+         }},
+        {"version file missing",
+         [](TUpdateSite& s, const QString& auth) {
+             s.server.Set("/version.ini", {404, "gone"});
+             s.WriteConfig({{"VersionFileUrl", s.server.Url("/version.ini").replace("//", "//" + auth)}});
+         }},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        c.arrange(site, "alice:s3cr%40t@");
+        TEngine engine(site);
+        TDebugCapture capture;
+        if (engine.updater.CheckUpdate())
+            engine.updater.StartDownload();
+        const std::string log = Joined(capture.Lines());
+        EXPECT_THAT(log, Not(HasSubstr("alice"))) << c.name;
+        EXPECT_THAT(log, Not(HasSubstr("s3cr"))) << c.name;
+        EXPECT_THAT(log, Not(HasSubstr("@"))) << c.name;
+        if (c.name == std::string("installer downloaded")) {
+            EXPECT_TRUE(engine.updater.SetupVerified());
+            EXPECT_THAT(capture.Lines(),
+                        Contains("Download from " + site.server.Url("/setup.sh").toStdString()));
+        }
+    }
+}
+
+TEST(RunProgram, PassesEachArgumentAsItIsWithoutAShell)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("args");
+    const QString odd = "a b; touch " + dir.filePath("pwned") + " $(id) `x` \"q\"";
+    EXPECT_TRUE(RunProgram("/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out, odd, "/S"}, true, true));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), odd + "\n/S\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("pwned")));
+    EXPECT_FALSE(RunProgram(dir.filePath("no such program"), {}, true, true));
 }
 
 TEST(RunProgram, PassesEachArgumentAsItIsWithoutAShell)
