@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include <optional>
+
 #include "platform/debug.h"
 #include "updater/inifile.h"
 #include "updater/signing.h"
@@ -17,6 +19,12 @@ namespace {
 
 // The version file is a few lines; anything much larger is not one.
 constexpr qint64 kMaxVersionFileSize = 1024 * 1024;
+// Nor does it take long: the version check runs before any window, where nobody sees it hang.
+constexpr int kVersionFileTimeLimit = 60 * 1000;
+// The largest values the configuration may give the limits: a sealed copy of the installer is held in
+// memory while it runs, and a day is longer than any download anyone waits for.
+constexpr int kMaxSetupSizeMBCeiling = 4096;
+constexpr int kDownloadTimeLimitCeiling = 24 * 60 * 60;
 
 QString Q(const std::string& s)
 {
@@ -51,6 +59,23 @@ QString CheckedName(const std::string& value, const char* key)
         throw EUpdaterError("The configuration's " + std::string(key) + " \"" + value +
                             "\" is not a file name inside the updater's folder");
     return Q(value);
+}
+
+// A whole number from min to max, or fallback when the key is absent or empty.
+int CheckedNumber(const std::string& value, const char* key, int fallback, int min, int max)
+{
+    if (value.empty())
+        return fallback;
+    std::optional<int32_t> number;
+    try {
+        number = StrToInt(value);
+    } catch (const EConvertError&) {
+    }
+    if (!number || *number < min || *number > max)
+        throw EUpdaterError("The configuration's " + std::string(key) + " \"" + value +
+                            "\" is not a whole number from " + std::to_string(min) + " to " +
+                            std::to_string(max));
+    return *number;
 }
 
 // Whether two paths name the same file: the same once made absolute and clean, or the same file on
@@ -140,8 +165,16 @@ void TUpdater::Init(const QString& configFile)
     CheckSavedNames(configFile);
     fPublicKey = Q(read("PublicKey"));
     fPromptBeforeDownload = read("PromptBeforeDownload") == "1";
+    fMaxSetupSize = qint64(CheckedNumber(read("MaxSetupSizeMB"), "MaxSetupSizeMB", kDefaultMaxSetupSizeMB, 1,
+                                         kMaxSetupSizeMBCeiling)) *
+                    1024 * 1024;
+    fDownloadTimeLimit = CheckedNumber(read("DownloadTimeLimit"), "DownloadTimeLimit",
+                                       kDefaultDownloadTimeLimit, 1, kDownloadTimeLimitCeiling) *
+                         1000;
     fHttpClient = std::make_unique<THttpClient>();
     fHttpClient->SetTimeout(fTimeout);
+    fHttpClient->SetDeadline(fDownloadTimeLimit);
+    fHttpClient->SetMaxSize(fMaxSetupSize);
 }
 
 void TUpdater::CheckSavedNames(const QString& configFile) const
@@ -179,6 +212,7 @@ bool TUpdater::DownloadVersionFile()
     // A client of its own: the window's progress belongs to the installer download.
     THttpClient client;
     client.SetTimeout(fTimeout);
+    client.SetDeadline(std::min(fDownloadTimeLimit, kVersionFileTimeLimit));
     client.SetMaxSize(kMaxVersionFileSize);
     try {
         const QByteArray body = client.Get(fVersionFileUrl);
@@ -227,22 +261,48 @@ void TUpdater::StartDownload()
 {
     Debug("Download from " + Shown(fSetupFileUrl));
     fSetupVerified = false;
-    if (!fHttpClient)
+    if (!fHttpClient) {
         fHttpClient = std::make_unique<THttpClient>();
-    QByteArray body;
-    try {
-        body = fHttpClient->Get(fSetupFileUrl);
-    } catch (const EUpdaterError& e) {
-        Fail(kDownloadFailed, QString("Error: ") + e.what());
-        return;
+        fHttpClient->SetTimeout(fTimeout);
+        fHttpClient->SetDeadline(fDownloadTimeLimit);
+        fHttpClient->SetMaxSize(fMaxSetupSize);
     }
-    if (!SaveFile(SetupPath(), body)) {
+    // Straight to disk: an installer of hundreds of megabytes is never whole in memory. QSaveFile
+    // leaves nothing behind when the transfer fails.
+    QSaveFile file(SetupPath());
+    if (!file.open(QIODevice::WriteOnly)) {
         Fail(kDownloadFailed, "Error: cannot write " + SetupPath());
         return;
     }
-    fSetupSize = body.size();
-    body.clear();
-    const QString reason = CheckSavedSetup(fSetupSize);
+    signing::TSha256 hash;
+    qint64 size = 0;
+    bool writeFailed = false;
+    try {
+        fHttpClient->Download(fSetupFileUrl, [&](const char* data, qint64 count) {
+            if (file.write(data, count) != count) {
+                writeFailed = true;
+                return false;
+            }
+            hash.Update(std::string_view(data, static_cast<size_t>(count)));
+            size += count;
+            return true;
+        });
+    } catch (const EUpdaterError& e) {
+        file.cancelWriting();
+        Fail(kDownloadFailed,
+             writeFailed ? "Error: cannot write " + SetupPath() : QString("Error: ") + e.what());
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!file.commit()) {
+        Fail(kDownloadFailed, "Error: cannot write " + SetupPath());
+        return;
+    }
+    // The hash taken on the way settles a wrong file at once; the signature needs the whole file.
+    const QString reason =
+        !fSetupSha256.trimmed().isEmpty() && !signing::SameSha256(hash.HexDigest(), S(fSetupSha256))
+            ? QString("the SHA-256 of the installer does not match")
+            : CheckSavedSetup(size);
     if (!reason.isEmpty()) {
         QFile::remove(SetupPath());
         Fail(kCheckFailed, "Error: the installer failed its check: " + reason);
@@ -250,6 +310,7 @@ void TUpdater::StartDownload()
     }
     QFile::setPermissions(SetupPath(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    fSetupSize = size;
     fSetupVerified = true;
 }
 

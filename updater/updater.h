@@ -31,6 +31,12 @@ public:
     static constexpr const char* kDownloadFailed = "无法下载安装程序!";
     static constexpr const char* kCheckFailed = "安装程序校验失败!";
 
+    // The installer download's limits when the configuration names none (MaxSetupSizeMB,
+    // DownloadTimeLimit): well above any installer of ours, yet a hostile or broken server can neither
+    // fill the disk nor hold the updater for ever.
+    static constexpr int kDefaultMaxSetupSizeMB = 512;
+    static constexpr int kDefaultDownloadTimeLimit = 1800; // seconds
+
     // programFolder is where files are saved and the installed program is looked for in its parent;
     // empty means the folder of the running program.
     explicit TUpdater(QString programFolder = {});
@@ -38,14 +44,16 @@ public:
 
     // Reads the first section of the configuration file. EUpdaterError when the file cannot be read,
     // EListError when it has no section, EUpdaterError when a saved file name would leave the
-    // updater's folder or overwrite the configuration, the updater or the other saved file.
+    // updater's folder or overwrite the configuration, the updater or the other saved file, and when
+    // a limit is not a whole number in its range.
     void Init(const QString& configFile);
     // Fetches the version file and reads the installed version: true when an update is available.
     // False when the version file cannot be fetched or saved. Raises on a version file without a
     // section, a version part that is not a number, an installed file without a version block.
     bool CheckUpdate();
     QString GetUpgradeMessage() const;
-    // Downloads, saves and checks the installer. Reports failures through OnStatusChanged only.
+    // Downloads, saves and checks the installer, streaming it to disk under MaxSetupSize and
+    // DownloadTimeLimit. Reports failures through OnStatusChanged only.
     void StartDownload();
     // Runs the checked installer with "/S" and waits for it. Does nothing when the installer has
     // not passed its checks, or no longer does.
@@ -66,6 +74,10 @@ public:
     const QString& Folder() const { return fFolder; }
     // Whether the downloaded installer has passed its size, hash and signature checks.
     bool SetupVerified() const { return fSetupVerified; }
+    // Largest installer accepted, in bytes.
+    qint64 MaxSetupSize() const { return fMaxSetupSize; }
+    // Milliseconds a whole transfer may take (the version file's at most a minute).
+    int DownloadTimeLimit() const { return fDownloadTimeLimit; }
 
     bool PromptBeforeDownload() const { return fPromptBeforeDownload; }
     void SetPromptBeforeDownload(bool value) { fPromptBeforeDownload = value; }
@@ -93,6 +105,8 @@ private:
     bool fSetupVerified = false;
     qint64 fSetupSize = 0;
     int fTimeout = 30000;
+    qint64 fMaxSetupSize = qint64(kDefaultMaxSetupSizeMB) * 1024 * 1024;
+    int fDownloadTimeLimit = kDefaultDownloadTimeLimit * 1000;
     TUpdaterEvent fOnStatusChanged;
     std::unique_ptr<THttpClient> fHttpClient;
 };

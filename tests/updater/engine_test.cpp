@@ -1,6 +1,7 @@
 // The update engine against a real HTTP server on 127.0.0.1.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+constexpr qint64 kMiB = 1024 * 1024;
 
 std::string Joined(const std::vector<std::string>& lines)
 {
@@ -184,6 +187,47 @@ TEST(UpdaterInit, SavedFilesMayNotOverwriteWhatTheUpdaterLivesBy)
     }
 }
 
+TEST(UpdaterInit, DownloadLimitsAreWholeNumbersInTheirRange)
+{
+    TUpdateSite site;
+    const struct
+    {
+        QString size, time;
+        qint64 bytes;
+        int ms;
+        const char* error;
+    } cases[] = {
+        {QString(), QString(), 512 * kMiB, 1800 * 1000, nullptr},
+        {"", "", 512 * kMiB, 1800 * 1000, nullptr},
+        {"1", "1", kMiB, 1000, nullptr},
+        {"4096", "86400", 4096 * kMiB, 86400 * 1000, nullptr},
+        {"0", QString(), 0, 0, "MaxSetupSizeMB \"0\" is not a whole number from 1 to 4096"},
+        {"4097", QString(), 0, 0, "MaxSetupSizeMB"},
+        {"-5", QString(), 0, 0, "MaxSetupSizeMB"},
+        {"1.5", QString(), 0, 0, "MaxSetupSizeMB"},
+        {"lots", QString(), 0, 0, "MaxSetupSizeMB"},
+        {QString(), "0", 0, 0, "DownloadTimeLimit \"0\" is not a whole number from 1 to 86400"},
+        {QString(), "86401", 0, 0, "DownloadTimeLimit"},
+        {QString(), "99999999999", 0, 0, "DownloadTimeLimit"},
+    };
+    for (const auto& c : cases) {
+        site.WriteConfig({{"MaxSetupSizeMB", c.size}, {"DownloadTimeLimit", c.time}});
+        TUpdater updater(site.Setup());
+        const std::string row = c.size.toStdString() + "/" + c.time.toStdString();
+        try {
+            updater.Init(site.ConfigPath());
+            ASSERT_EQ(c.error, nullptr) << row << ": accepted";
+            EXPECT_EQ(updater.MaxSetupSize(), c.bytes) << row;
+            EXPECT_EQ(updater.DownloadTimeLimit(), c.ms) << row;
+            EXPECT_EQ(updater.HttpClient()->MaxSize(), c.bytes) << row;
+            EXPECT_EQ(updater.HttpClient()->Deadline(), c.ms) << row;
+        } catch (const EUpdaterError& e) {
+            ASSERT_NE(c.error, nullptr) << row << ": " << e.what();
+            EXPECT_THAT(e.what(), HasSubstr(c.error)) << row;
+        }
+    }
+}
+
 TEST(CheckUpdate, ComparesTheAdvertisedVersionWithTheInstalledDesigner)
 {
     TUpdateSite site;
@@ -248,13 +292,21 @@ TEST(CheckUpdate, AnUnreachableVersionFileMeansNoUpdate)
              s.WriteConfig({{"VersionFileUrl", "file:///etc/passwd"}});
          }},
         {"unwritable", [](TUpdateSite& s) { QDir().mkpath(s.Setup() + "version.ini/blocked"); }},
+        {"a byte now and then",
+         [](TUpdateSite& s) {
+             s.server.Set("/version.ini", {200, "[U]\nVersion=1.0.0.10\n", TRoute::TMode::Drip});
+             s.WriteConfig({{"DownloadTimeLimit", "1"}});
+         }},
     };
     for (const auto& c : cases) {
         TUpdateSite site;
         c.arrange(site);
         TEngine engine(site);
         TDebugCapture capture;
+        QElapsedTimer clock;
+        clock.start();
         EXPECT_FALSE(engine.updater.CheckUpdate()) << c.name;
+        EXPECT_LT(clock.elapsed(), 5000) << c.name;
         EXPECT_THAT(capture.Lines(), Contains("Error: Downlad version file failed!")) << c.name;
     }
 }
@@ -348,13 +400,22 @@ TEST(StartDownload, AFailedTransferReportsThatTheInstallerCouldNotBeDownloaded)
                              QString("http://127.0.0.1:%1/setup.sh").arg(TTestHttpServer::ClosedPort())}});
          }},
         {"unwritable", [](TUpdateSite& s) { QDir().mkpath(s.Setup() + "setup.sh/blocked"); }},
+        // Steady enough never to trip the idle timeout: only the time limit ends it.
+        {"a byte now and then",
+         [](TUpdateSite& s) {
+             s.server.Set("/setup.sh", {200, "#!/bin/sh\nexit 0\n# padding\n", TRoute::TMode::Drip});
+             s.WriteConfig({{"DownloadTimeLimit", "1"}});
+         }},
     };
     for (const auto& c : cases) {
         TUpdateSite site;
         c.arrange(site);
         TEngine engine(site);
         TDebugCapture capture;
+        QElapsedTimer clock;
+        clock.start();
         engine.updater.StartDownload();
+        EXPECT_LT(clock.elapsed(), 5000) << c.name;
         ASSERT_EQ(engine.reports.size(), 1u) << c.name;
         EXPECT_EQ(engine.reports[0].status, TUpdateStatus::usFailed);
         EXPECT_EQ(engine.reports[0].msg, "无法下载安装程序!");
@@ -362,6 +423,57 @@ TEST(StartDownload, AFailedTransferReportsThatTheInstallerCouldNotBeDownloaded)
         EXPECT_EQ(capture.Lines().size(), 2u) << c.name << ": the download line and the reason";
         engine.updater.StartUpgrade();
         EXPECT_TRUE(site.InstallerRuns().isEmpty()) << c.name;
+    }
+}
+
+TEST(StartDownload, TheSizeLimitRefusesALargerInstallerAsItArrives)
+{
+    // MaxSetupSizeMB=1: exactly a mebibyte passes, one byte more does not; a huge body is refused
+    // long before the server has sent it, announced or not.
+    // An announced length is refused before any of the body is read.
+    const char* announced = "announces 1048577 bytes, more than the limit of 1048576";
+    const char* streamed = "is larger than 1048576 bytes";
+    const struct
+    {
+        const char* name;
+        TRoute route;
+        const char* reason; // nullptr: accepted
+    } cases[] = {
+        {"exactly the limit", {200, {}, TRoute::TMode::Whole}, nullptr},
+        {"one byte over, announced", {200, {}, TRoute::TMode::Generated, kMiB + 1}, announced},
+        {"one byte over, unannounced", {200, {}, TRoute::TMode::Generated, kMiB + 1, false}, streamed},
+        {"a thousand megabytes, announced",
+         {200, {}, TRoute::TMode::Generated, 1000 * kMiB},
+         "announces 1048576000 bytes"},
+        {"a thousand megabytes, unannounced",
+         {200, {}, TRoute::TMode::Generated, 1000 * kMiB, false},
+         streamed},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        site.WriteConfig({{"MaxSetupSizeMB", "1"}});
+        QByteArray exact = "#!/bin/sh\nexit 0\n#";
+        exact += QByteArray(kMiB - exact.size(), 'x');
+        site.SetInstaller(exact);
+        TRoute route = c.route;
+        if (route.mode == TRoute::TMode::Whole)
+            route.body = exact;
+        site.server.Set("/setup.sh", route);
+        TEngine engine(site);
+        ASSERT_TRUE(engine.updater.CheckUpdate());
+        TDebugCapture capture;
+        engine.updater.StartDownload();
+        EXPECT_EQ(engine.updater.SetupVerified(), c.reason == nullptr) << c.name;
+        if (!c.reason) {
+            EXPECT_TRUE(engine.reports.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(engine.reports.size(), 1u) << c.name;
+        EXPECT_EQ(engine.reports[0].msg, "无法下载安装程序!") << c.name;
+        EXPECT_THAT(Joined(capture.Lines()), HasSubstr(c.reason)) << c.name;
+        // Neither the file nor a half-written one stays behind.
+        EXPECT_EQ(QDir(site.Setup()).entryList(QDir::Files).join(' '), "Update.ini version.ini") << c.name;
+        EXPECT_LT(site.server.Sent("/setup.sh"), 32 * kMiB) << c.name << ": read to the end";
     }
 }
 
@@ -476,19 +588,6 @@ TEST(Credentials, AUserAndPasswordInAnAddressNeverReachTheLog)
                         Contains("Download from " + site.server.Url("/setup.sh").toStdString()));
         }
     }
-}
-
-TEST(RunProgram, PassesEachArgumentAsItIsWithoutAShell)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath("args");
-    const QString odd = "a b; touch " + dir.filePath("pwned") + " $(id) `x` \"q\"";
-    EXPECT_TRUE(RunProgram("/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out, odd, "/S"}, true, true));
-    QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), odd + "\n/S\n");
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("pwned")));
-    EXPECT_FALSE(RunProgram(dir.filePath("no such program"), {}, true, true));
 }
 
 TEST(RunProgram, PassesEachArgumentAsItIsWithoutAShell)

@@ -50,8 +50,14 @@ TUpdateSite::TUpdateSite()
     // Records its arguments beside itself; padded so that the download takes several pieces.
     installer = "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/installer-runs.txt\"\n";
     installer += "#" + QByteArray(200 * 1024, 'x') + "\n";
-    server.Set("/setup.sh", {200, installer, TRoute::TMode::Slow});
     WriteConfig();
+    SetInstaller(installer);
+}
+
+void TUpdateSite::SetInstaller(const QByteArray& bytes)
+{
+    installer = bytes;
+    server.Set("/setup.sh", {200, installer, TRoute::TMode::Slow});
     PublishVersion("1.0.0.10", "Faster drawing|New door symbols|");
 }
 

@@ -25,6 +25,9 @@ public:
     void PublishVersion(const QString& version, const QString& comment = {},
                         const std::map<QString, QString>& extra = {});
 
+    // Publishes bytes as the installer (served in pieces) under version 1.0.0.10, signed.
+    void SetInstaller(const QByteArray& bytes);
+
     QString ConfigPath() const { return fSetup + "Update.ini"; }
     // The updater's folder, ending with '/'.
     const QString& Setup() const { return fSetup; }

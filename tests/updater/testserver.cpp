@@ -8,7 +8,11 @@
 
 namespace {
 constexpr int kPieces = 4;
-}
+// A generated body is topped up while less than this waits in the socket, so the server holds little
+// and sends only what the client reads.
+constexpr qint64 kQueued = 256 * 1024;
+constexpr qint64 kChunk = 64 * 1024;
+} // namespace
 
 TTestHttpServer::TTestHttpServer()
 {
@@ -39,6 +43,12 @@ QString TTestHttpServer::Url(const QString& path) const
     return QString("http://127.0.0.1:%1%2").arg(fServer.serverPort()).arg(path);
 }
 
+qint64 TTestHttpServer::Sent(const QString& path) const
+{
+    const auto it = fSent.find(path);
+    return it == fSent.end() ? 0 : it->second;
+}
+
 quint16 TTestHttpServer::ClosedPort()
 {
     QTcpServer probe;
@@ -55,15 +65,19 @@ void TTestHttpServer::Answer(QTcpSocket* socket, const QString& path)
     const TRoute route = it != fRoutes.end() ? it->second : TRoute{404, "not found", TRoute::TMode::Whole};
     if (route.mode == TRoute::TMode::Silent)
         return;
-    const QByteArray head = QString("HTTP/1.1 %1 %2\r\nContent-Type: application/octet-stream\r\n"
-                                    "Content-Length: %3\r\nConnection: close\r\n\r\n")
-                                .arg(route.status)
-                                .arg(route.status == 200 ? "OK" : "Error")
-                                .arg(route.body.size())
-                                .toLatin1();
+    const qint64 length = route.mode == TRoute::TMode::Generated ? route.generated : route.body.size();
+    QByteArray head = QString("HTTP/1.1 %1 %2\r\nContent-Type: application/octet-stream\r\n")
+                          .arg(route.status)
+                          .arg(route.status == 200 ? "OK" : "Error")
+                          .toLatin1();
+    if (route.announceLength)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    head += "Connection: close\r\n\r\n";
     socket->write(head);
+    qint64& sent = fSent[path];
     switch (route.mode) {
     case TRoute::TMode::Whole:
+        sent += route.body.size();
         socket->write(route.body);
         socket->disconnectFromHost();
         break;
@@ -89,5 +103,37 @@ void TTestHttpServer::Answer(QTcpSocket* socket, const QString& path)
     }
     case TRoute::TMode::Silent:
         break;
+    case TRoute::TMode::Drip: {
+        auto* timer = new QTimer(socket);
+        auto at = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, at, body = route.body, &sent] {
+            if (*at >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*at)++, 1));
+            ++sent;
+        });
+        timer->start(300);
+        break;
+    }
+    case TRoute::TMode::Generated: {
+        auto left = std::make_shared<qint64>(length);
+        auto topUp = [socket, left, &sent] {
+            while (*left > 0 && socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < kQueued) {
+                const qint64 n = std::min(*left, kChunk);
+                socket->write(QByteArray(n, 'x'));
+                *left -= n;
+                sent += n;
+            }
+            if (*left == 0 && socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+        topUp();
+        break;
+    }
     }
 }

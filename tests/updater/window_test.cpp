@@ -214,6 +214,18 @@ TEST(NoveltaForm, FailuresShowInRedAndLeaveNothingToStart)
              s.PublishVersion("1.0.0.10", {}, {{"Signature", QString(88, 'A')}});
          },
          "安装程序校验失败!"},
+        {"a byte now and then",
+         [](TUpdateSite& s) {
+             s.server.Set("/setup.sh", {200, "#!/bin/sh\nexit 0\n# padding\n", TRoute::TMode::Drip});
+             s.WriteConfig({{"DownloadTimeLimit", "1"}});
+         },
+         "无法下载安装程序!"},
+        {"far too large",
+         [](TUpdateSite& s) {
+             s.server.Set("/setup.sh", {200, {}, TRoute::TMode::Generated, qint64(1000) << 20, false});
+             s.WriteConfig({{"MaxSetupSizeMB", "1"}});
+         },
+         "无法下载安装程序!"},
     };
     for (const auto& c : cases) {
         TUpdateSite site;
