@@ -90,6 +90,9 @@ TNoveltaForm::TNoveltaForm(TUpdater& updater, QWidget* parent)
             TrayIconDblClick();
     });
     connect(fTrayIcon, &QSystemTrayIcon::messageClicked, this, [this] { TrayIconBalloonHintClick(); });
+    fUpdater.SetOnStatusChanged([this](TUpdater* sender, TUpdateStatus status, const QString& msg, void* p) {
+        updaterOnStatusChanged(sender, status, msg, p);
+    });
     // Where the desktop has no tray the window works alone; the hint is still kept.
     if (QSystemTrayIcon::isSystemTrayAvailable())
         fTrayIcon->show();
@@ -127,9 +130,6 @@ void TNoveltaForm::StartDownload()
         client->OnWork = [this](qint64 count) { IdHTTPWork(count); };
         client->OnWorkEnd = [this] { IdHTTPWorkEnd(); };
     }
-    fUpdater.SetOnStatusChanged([this](TUpdater* sender, TUpdateStatus status, const QString& msg, void* p) {
-        updaterOnStatusChanged(sender, status, msg, p);
-    });
     fUpdater.StartDownload();
 }
 
@@ -194,8 +194,11 @@ void TNoveltaForm::btn1Click()
     fProgress->setValue(50);
     fLabel->setText("正在升级程序...");
     fInstalling = true;
-    fUpdater.StartUpgrade();
+    const bool installed = fUpdater.StartUpgrade();
     fInstalling = false;
+    // A failure has been shown already, in red, by updaterOnStatusChanged.
+    if (!installed)
+        return;
     fProgress->setValue(99);
     fLabel->setText("升级程序成功！");
     fCancel->setText("确定&O");

@@ -1,5 +1,6 @@
 #include "updater/updater.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "platform/debug.h"
 #include "updater/inifile.h"
+#include "updater/sealedcopy.h"
 #include "updater/signing.h"
 
 namespace {
@@ -119,23 +121,39 @@ bool RunProgram(const QString& program, const QStringList& args, bool /*hidden*/
 {
     if (!wait)
         return QProcess::startDetached(program, args);
+    return RunAndWait(program, args).started;
+}
+
+TRunOutcome RunAndWait(const QString& program, const QStringList& args, int keepOpen)
+{
     QProcess process;
     process.setProgram(program);
     process.setArguments(args);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (keepOpen >= 0) {
+        // Runs in the child between fork and exec: the flag goes there only, so no other program
+        // started by this process inherits the descriptor.
+        process.setChildProcessModifier([keepOpen] { ::fcntl(keepOpen, F_SETFD, 0); });
+    }
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    TRunOutcome outcome;
     process.start();
-    if (!process.waitForStarted())
-        return false;
+    if (!process.waitForStarted()) {
+        outcome.error = process.errorString();
+        return outcome;
+    }
+    outcome.started = true;
     if (process.state() != QProcess::NotRunning)
         loop.exec();
     // A quitting application ends this loop early; the installer must still run to its end, since
     // destroying the QProcess would kill it.
     if (process.state() != QProcess::NotRunning)
         process.waitForFinished(-1);
-    return true;
+    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.exitCode = process.exitCode();
+    return outcome;
 }
 
 TUpdater::TUpdater(QString programFolder) : fFolder(std::move(programFolder))
@@ -299,10 +317,11 @@ void TUpdater::StartDownload()
         return;
     }
     // The hash taken on the way settles a wrong file at once; the signature needs the whole file.
+    TSealedCopy copy;
     const QString reason =
         !fSetupSha256.trimmed().isEmpty() && !signing::SameSha256(hash.HexDigest(), S(fSetupSha256))
             ? QString("the SHA-256 of the installer does not match")
-            : CheckSavedSetup(size);
+            : SealSavedSetup(size, copy);
     if (!reason.isEmpty()) {
         QFile::remove(SetupPath());
         Fail(kCheckFailed, "Error: the installer failed its check: " + reason);
@@ -314,29 +333,48 @@ void TUpdater::StartDownload()
     fSetupVerified = true;
 }
 
-QString TUpdater::CheckSavedSetup(qint64 expectedSize) const
+QString TUpdater::SealSavedSetup(qint64 expectedSize, TSealedCopy& copy) const
 {
-    QFile file(SetupPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return "cannot read " + SetupPath();
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != expectedSize)
-        return QString("the saved file has %1 bytes instead of %2").arg(bytes.size()).arg(expectedSize);
-    return Q(signing::CheckInstaller(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                                     S(fSetupSha256), S(fSetupSignature), S(fPublicKey)));
+    try {
+        copy = TSealedCopy::FromFile(S(SetupPath()), static_cast<uint64_t>(expectedSize));
+    } catch (const EUpdaterError& e) {
+        return Q(e.what());
+    }
+    const auto size = static_cast<qint64>(copy.Bytes().size());
+    if (size != expectedSize)
+        return QString("the saved file has %1 bytes instead of %2").arg(size).arg(expectedSize);
+    return Q(signing::CheckInstaller(copy.Bytes(), S(fSetupSha256), S(fSetupSignature), S(fPublicKey)));
 }
 
-void TUpdater::StartUpgrade()
+bool TUpdater::StartUpgrade()
 {
-    Debug("StartUpgrade: " + fFolder + fSaveSetupFile + " /S");
-    // Checked again right before running: the file may have been replaced since the download.
+    Debug("StartUpgrade: " + SetupPath() + " /S");
+    // The saved file may have been replaced since the download, and may be again at any moment: what
+    // is checked and run is a sealed copy that nobody can change, never the file by its name.
+    TSealedCopy setup;
     const QString reason =
-        fSetupVerified ? CheckSavedSetup(fSetupSize) : QString("it was not downloaded and checked");
+        fSetupVerified ? SealSavedSetup(fSetupSize, setup) : QString("it was not downloaded and checked");
     if (!reason.isEmpty()) {
         fSetupVerified = false;
-        Debug("Error: the installer is not run: " + reason);
-        return;
+        Fail(kCheckFailed, "Error: the installer is not run: " + reason);
+        return false;
     }
-    RunProgram(SetupPath(), {"/S"}, true, true);
+    if (fOnSetupChecked)
+        fOnSetupChecked();
+    const TRunOutcome run =
+        RunAndWait(Q(setup.ExecPath()), {"/S"}, setup.IsElfProgram() ? -1 : setup.Descriptor());
     DebugOutput("EndUpgrade.");
+    if (!run.started) {
+        Fail(kRunFailed, "Error: the installer could not be started: " + run.error);
+        return false;
+    }
+    if (run.crashed) {
+        Fail(kRunFailed, "Error: the installer was ended by a signal");
+        return false;
+    }
+    if (run.exitCode != 0) {
+        Fail(kRunFailed, QString("Error: the installer ended with status %1").arg(run.exitCode));
+        return false;
+    }
+    return true;
 }

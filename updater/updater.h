@@ -14,6 +14,7 @@
 enum class TUpdateStatus { usStarted, usDownloading, usUpdating, usCompleted, usFailed };
 
 class TUpdater;
+class TSealedCopy;
 using TUpdaterEvent =
     std::function<void(TUpdater* sender, TUpdateStatus result, const QString& msg, void* p)>;
 
@@ -25,11 +26,27 @@ QString UpgradeMessage(const QString& currentVersion, const QString& latestVersi
 // thread's events meanwhile. False when it could not be started.
 bool RunProgram(const QString& program, const QStringList& args, bool hidden, bool wait);
 
+// How a program run to its end went.
+struct TRunOutcome
+{
+    bool started = false;
+    bool crashed = false; // ended by a signal
+    int exitCode = -1;
+    QString error; // why it did not start
+};
+
+// Runs program with args, never through a shell, and waits for its end while the thread's events
+// keep flowing. keepOpen, when not -1, is a close-on-exec descriptor the program inherits all the
+// same (a script run as /proc/self/fd/N needs it after the exec). A quitting application does not cut
+// the wait short: ending early would kill the program.
+TRunOutcome RunAndWait(const QString& program, const QStringList& args, int keepOpen = -1);
+
 class TUpdater
 {
 public:
     static constexpr const char* kDownloadFailed = "无法下载安装程序!";
     static constexpr const char* kCheckFailed = "安装程序校验失败!";
+    static constexpr const char* kRunFailed = "安装程序运行失败!";
 
     // The installer download's limits when the configuration names none (MaxSetupSizeMB,
     // DownloadTimeLimit): well above any installer of ours, yet a hostile or broken server can neither
@@ -55,9 +72,11 @@ public:
     // Downloads, saves and checks the installer, streaming it to disk under MaxSetupSize and
     // DownloadTimeLimit. Reports failures through OnStatusChanged only.
     void StartDownload();
-    // Runs the checked installer with "/S" and waits for it. Does nothing when the installer has
-    // not passed its checks, or no longer does.
-    void StartUpgrade();
+    // Checks a sealed private copy of the saved installer and runs that very copy with "/S", waiting
+    // for it with the thread's events flowing. True when it ran and exited with status 0; otherwise
+    // false, reported through OnStatusChanged (kCheckFailed when it has not passed its checks or no
+    // longer does, and is not run; kRunFailed when it did not start or ended in failure).
+    bool StartUpgrade();
 
     const QString& AppName() const { return fAppName; }
     const QString& VersionFileUrl() const { return fVersionFileUrl; }
@@ -83,6 +102,9 @@ public:
     void SetPromptBeforeDownload(bool value) { fPromptBeforeDownload = value; }
     const TUpdaterEvent& OnStatusChanged() const { return fOnStatusChanged; }
     void SetOnStatusChanged(TUpdaterEvent handler) { fOnStatusChanged = std::move(handler); }
+    // Called by StartUpgrade between the last check of the installer and its start: the moment a
+    // swap of the saved file would matter. For tests.
+    void SetOnSetupChecked(std::function<void()> handler) { fOnSetupChecked = std::move(handler); }
 
     // The client of the installer download, created by Init; its notifications are the window's.
     THttpClient* HttpClient() const { return fHttpClient.get(); }
@@ -92,8 +114,9 @@ public:
 private:
     void CheckSavedNames(const QString& configFile) const;
     bool DownloadVersionFile();
-    // Empty when the saved installer passes its checks, else the reason.
-    QString CheckSavedSetup(qint64 expectedSize) const;
+    // Makes copy a sealed copy of the saved installer; empty when that copy has expectedSize bytes and
+    // passes the hash and signature checks, else the reason.
+    QString SealSavedSetup(qint64 expectedSize, TSealedCopy& copy) const;
     void Fail(const QString& msg, const QString& debugLine);
     QString SetupPath() const { return fFolder + fSaveSetupFile; }
 
@@ -108,5 +131,6 @@ private:
     qint64 fMaxSetupSize = qint64(kDefaultMaxSetupSizeMB) * 1024 * 1024;
     int fDownloadTimeLimit = kDefaultDownloadTimeLimit * 1000;
     TUpdaterEvent fOnStatusChanged;
+    std::function<void()> fOnSetupChecked;
     std::unique_ptr<THttpClient> fHttpClient;
 };

@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "fixture.h"
 #include "platform/debug.h"
 #include "updater/signing.h"
@@ -29,6 +31,12 @@ std::string Joined(const std::vector<std::string>& lines)
     for (const auto& line : lines)
         all += line + "\n";
     return all;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct TStatus
@@ -540,9 +548,93 @@ TEST(StartUpgrade, AnInstallerReplacedAfterItsCheckIsNotRun)
     swapped.replace("echo", "true");
     f.write(swapped);
     f.close();
-    engine.updater.StartUpgrade();
+    EXPECT_FALSE(engine.updater.StartUpgrade());
     EXPECT_TRUE(site.InstallerRuns().isEmpty());
     EXPECT_FALSE(engine.updater.SetupVerified());
+    ASSERT_EQ(engine.reports.size(), 1u);
+    EXPECT_EQ(engine.reports[0].msg, "安装程序校验失败!");
+}
+
+TEST(StartUpgrade, TheInstallerThatRunsIsTheOneThatWasChecked)
+{
+    // Swapped for an unsigned script between the last check and the start.
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& path, const QByteArray& bytes)> swap;
+    } cases[] = {
+        {"another file renamed over it",
+         [](const QString& path, const QByteArray& bytes) {
+             QFile f(path + ".new");
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(bytes);
+             f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+             f.close();
+             ASSERT_EQ(
+                 ::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()),
+                 0);
+         }},
+        {"rewritten in place",
+         [](const QString& path, const QByteArray& bytes) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(bytes);
+         }},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        TEngine engine(site);
+        ASSERT_TRUE(engine.updater.CheckUpdate());
+        engine.updater.StartDownload();
+        ASSERT_TRUE(engine.updater.SetupVerified());
+        const QByteArray swapped = "#!/bin/sh\necho REPLACED >> '" + site.RunsPath().toUtf8() + "'\n";
+        bool swappedIn = false;
+        engine.updater.SetOnSetupChecked([&] {
+            c.swap(site.Setup() + "setup.sh", swapped);
+            swappedIn = ReadAll(site.Setup() + "setup.sh") == swapped;
+        });
+        EXPECT_TRUE(engine.updater.StartUpgrade()) << c.name;
+        EXPECT_TRUE(swappedIn) << c.name;
+        EXPECT_EQ(site.InstallerRuns(), QStringList{"/S"}) << c.name;
+    }
+}
+
+TEST(StartUpgrade, AnInstallerThatDoesNotStartOrEndsInFailureIsReportedAsOne)
+{
+    auto fileBytes = [](const char* path) { return ReadAll(path); };
+    const struct
+    {
+        const char* name;
+        QByteArray installer;
+        const char* reason; // nullptr: success
+    } cases[] = {
+        {"a script ending well", "#!/bin/sh\nexit 0\n", nullptr},
+        {"a program ending well", fileBytes("/bin/true"), nullptr},
+        {"a script ending with status 2", "#!/bin/sh\nexit 2\n", "the installer ended with status 2"},
+        {"a program ending with status 1", fileBytes("/bin/false"), "the installer ended with status 1"},
+        {"a script killed", "#!/bin/sh\nkill -KILL $$\n", "the installer was ended by a signal"},
+        {"a missing interpreter", "#!/no/such/interpreter\n", "the installer could not be started"},
+        {"not a program at all", "plain words\n", "the installer could not be started"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.installer.isEmpty()) << c.name;
+        TUpdateSite site;
+        site.SetInstaller(c.installer);
+        TEngine engine(site);
+        ASSERT_TRUE(engine.updater.CheckUpdate());
+        engine.updater.StartDownload();
+        ASSERT_TRUE(engine.updater.SetupVerified()) << c.name;
+        TDebugCapture capture;
+        EXPECT_EQ(engine.updater.StartUpgrade(), c.reason == nullptr) << c.name;
+        if (!c.reason) {
+            EXPECT_TRUE(engine.reports.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(engine.reports.size(), 1u) << c.name;
+        EXPECT_EQ(engine.reports[0].status, TUpdateStatus::usFailed) << c.name;
+        EXPECT_EQ(engine.reports[0].msg, "安装程序运行失败!") << c.name;
+        EXPECT_THAT(Joined(capture.Lines()), HasSubstr(c.reason)) << c.name;
+    }
 }
 
 TEST(Credentials, AUserAndPasswordInAnAddressNeverReachTheLog)

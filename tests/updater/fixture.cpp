@@ -47,8 +47,9 @@ TUpdateSite::TUpdateSite()
     QFile::copy(FAKE_DESIGNER_PATH, fRoot.path() + "/" + designerName);
     secretKey = signing::GenerateSecretKey();
     publicKey = QString::fromStdString(signing::PublicKeyOf(secretKey));
-    // Records its arguments beside itself; padded so that the download takes several pieces.
-    installer = "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/installer-runs.txt\"\n";
+    // Records its arguments in the setup folder (it runs from a private copy, not from there); padded
+    // so that the download takes several pieces.
+    installer = "#!/bin/sh\necho \"$@\" >> '" + RunsPath().toUtf8() + "'\n";
     installer += "#" + QByteArray(200 * 1024, 'x') + "\n";
     WriteConfig();
     SetInstaller(installer);
@@ -91,9 +92,14 @@ void TUpdateSite::PublishVersion(const QString& version, const QString& comment,
                 TRoute::TMode::Whole});
 }
 
+QString TUpdateSite::RunsPath() const
+{
+    return fSetup + "installer-runs.txt";
+}
+
 QStringList TUpdateSite::InstallerRuns() const
 {
-    QFile f(fSetup + "installer-runs.txt");
+    QFile f(RunsPath());
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);

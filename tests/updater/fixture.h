@@ -34,6 +34,8 @@ public:
     QString DesignerFolder() const { return fRoot.path() + "/"; }
     // Lines the installer script wrote, one per run: the arguments it was given.
     QStringList InstallerRuns() const;
+    // Where installer scripts record their runs.
+    QString RunsPath() const;
 
     TTestHttpServer server;
     // The stand-in designer's file name, unique so that no other program on the machine matches it.

@@ -242,6 +242,31 @@ TEST(NoveltaForm, FailuresShowInRedAndLeaveNothingToStart)
     }
 }
 
+TEST(NoveltaForm, AnInstallerThatFailsIsShownAsAFailureNotASuccess)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray installer;
+    } cases[] = {
+        {"ends with status 2", "#!/bin/sh\nexit 2\n"},
+        {"cannot start", "#!/no/such/interpreter\n"},
+    };
+    for (const auto& c : cases) {
+        TUpdateSite site;
+        site.SetInstaller(c.installer);
+        TWindow w(site);
+        ASSERT_TRUE(w.DownloadOver()) << c.name;
+        ASSERT_TRUE(w.form->btn1()->isEnabled()) << c.name;
+        QTest::mouseClick(w.form->btn1(), Qt::LeftButton);
+        EXPECT_EQ(w.form->lbl1()->text(), "安装程序运行失败!") << c.name;
+        EXPECT_TRUE(IsRed(w.form->lbl1())) << c.name;
+        EXPECT_NE(w.form->pb1()->value(), 99) << c.name;
+        EXPECT_FALSE(w.form->btn1()->isEnabled()) << c.name;
+        EXPECT_TRUE(w.form->btn2()->isEnabled()) << c.name;
+    }
+}
+
 TEST(NoveltaForm, WindowPlaceKeepsTheWindowWholeInTheAvailableArea)
 {
     const QPoint wanted(731, 250);
