@@ -69,6 +69,19 @@ void ReadTargetID(TPropertyReader& r, O&, TRecordReadState& s)
     s.TargetID = static_cast<uint32_t>(r.ReadInteger());
 }
 
+// A point count above its payload is honoured up to this many points the payload does not cover;
+// beyond that it is a lying count, so a few bytes of a hostile file cannot claim gigabytes.
+constexpr uint64_t kMaxUncoveredBreakPoints = 1'048'576;
+
+// A little-endian Int32 of the bytes that remain, the missing high bytes taken as 0.
+int32_t ReadAvailableInt32(TStream& stream)
+{
+    uint8_t b[4] = {};
+    stream.Read(b, 4);
+    return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
+                                uint32_t{b[3]} << 24);
+}
+
 // Identifiers of 2^31 and more do not fit the signed integer tags and go out as vaInt64.
 void WriteEndID(TPropertyWriter& w, std::string_view name, uint32_t id)
 {
@@ -77,23 +90,25 @@ void WriteEndID(TPropertyWriter& w, std::string_view name, uint32_t id)
 }
 
 const TExtraProperty kLinkExtra[] = {
+    // An end that is not hooked is 0 in a complete record: 0 names no object, so a reader hooks
+    // nothing there and a restore releases an end hooked since.
     {"Source",
-     [](TPropertyWriter& w, const O& o) {
-         if (Link(o).Source())
-             WriteEndID(w, "Source", Link(o).SourceID());
+     [](TPropertyWriter& w, const O& o, TRecordMode mode) {
+         if (Link(o).Source() || mode == TRecordMode::rmComplete)
+             WriteEndID(w, "Source", Link(o).Source() ? Link(o).SourceID() : 0);
      },
      ReadSourceID},
     {"Target",
-     [](TPropertyWriter& w, const O& o) {
-         if (Link(o).Target())
-             WriteEndID(w, "Target", Link(o).TargetID());
+     [](TPropertyWriter& w, const O& o, TRecordMode mode) {
+         if (Link(o).Target() || mode == TRecordMode::rmComplete)
+             WriteEndID(w, "Target", Link(o).Target() ? Link(o).TargetID() : 0);
      },
      ReadTargetID},
-    // Payload: Int32 C, then C pairs of Int32 X, Y.
+    // Payload: Int32 C, then C pairs of Int32 X, Y; a complete record of a link without points has C = 0.
     {"BreakPoints",
-     [](TPropertyWriter& w, const O& o) {
+     [](TPropertyWriter& w, const O& o, TRecordMode mode) {
          const TPoints& pts = Link(o).Polyline();
-         if (pts.empty())
+         if (pts.empty() && mode != TRecordMode::rmComplete)
              return;
          TMemoryStream payload;
          payload.WriteInt32(static_cast<int32_t>(pts.size()));
@@ -107,13 +122,17 @@ const TExtraProperty kLinkExtra[] = {
      [](TPropertyReader& r, O&, TRecordReadState& s) {
          TMemoryStream payload(r.ReadBinary());
          const int32_t count = payload.ReadInt32();
-         // A count the payload cannot hold is a lying count, not a short polyline.
-         if (count < 0 || static_cast<uint64_t>(count) * 8 > payload.Remaining())
+         // The count sets the length; the point bytes there are fill the points in order (a cut-off
+         // point too), and what they do not reach stays (0, 0). A negative count means nothing.
+         const uint64_t covered = (payload.Remaining() + 7) / 8;
+         if (count < 0 || static_cast<uint64_t>(count) > covered + kMaxUncoveredBreakPoints)
              throw EReadError();
          TPoints pts(static_cast<size_t>(count));
          for (TPoint& p : pts) {
-             p.X = payload.ReadInt32();
-             p.Y = payload.ReadInt32();
+             if (payload.Remaining() == 0)
+                 break;
+             p.X = ReadAvailableInt32(payload);
+             p.Y = ReadAvailableInt32(payload);
              if (std::abs(int64_t{p.X}) > kCoordinateLimit || std::abs(int64_t{p.Y}) > kCoordinateLimit)
                  RefuseValue();
          }
@@ -136,16 +155,23 @@ const TExtraProperty kLinkExtra[] = {
 };
 
 // Points before ends: replacing the points of a hooked link (a snapshot being restored) releases
-// its ends, which the stored identifiers then hook again when the link is prepared.
+// its ends, which the stored identifiers then hook again when the link is prepared. An end hooked to
+// another object than the stored one (0 for none) lets go first, even when the points stayed.
 void ApplyLinkState(O& o, const TRecordReadState& s)
 {
     TGraphLink& link = Link(o);
     if (s.Points)
         link.SetPolyline(*s.Points);
-    if (s.SourceID)
+    if (s.SourceID) {
+        if (link.Source() && link.Source()->ID() != *s.SourceID)
+            link.Unhook(link.Source());
         link.SetSourceID(*s.SourceID);
-    if (s.TargetID)
+    }
+    if (s.TargetID) {
+        if (link.Target() && link.Target()->ID() != *s.TargetID)
+            link.Unhook(link.Target());
         link.SetTargetID(*s.TargetID);
+    }
 }
 
 } // namespace

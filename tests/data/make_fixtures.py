@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the input documents of the golden folders, encoded here byte by byte and independently of
 the engine's writer, so that the tests compare the engine against the format rather than against
-itself. Run it from anywhere; it rewrites tests/data/<case>/input.fpd (and add.fpd)."""
+itself. Run it from anywhere; it rewrites tests/data/<case>/input.fpd (and add.fpd), and for the
+cases encoded here in full also expected.fpd and expected.json."""
+import json
 import os
 import struct
 
@@ -92,6 +94,24 @@ def node(cls, id_, left, top, width, height, *before_bounds):
     props += list(before_bounds)
     return entry(cls, record(*props, ('G.Left', integer(left)), ('G.Top', integer(top)),
                              ('G.Width', integer(width)), ('G.Height', integer(height))))
+
+
+def link_dump(id_, pts):
+    """The dump line of a link at the defaults of every property but its identifier and points."""
+    return json.dumps({
+        'class': 'TGraphLink', 'id': id_, 'kind': 'link', 'text': '', 'hint': '', 'visible': True, 'tag': 0,
+        'options': ['goLinkable', 'goSelectable', 'goShowCaption'],
+        'pen': {'color': 0, 'width': 1, 'style': 'psSolid', 'mode': 'pmCopy'},
+        'brush': {'color': 0xFFFFFF, 'style': 'bsSolid'}, 'parentFont': True,
+        'font': {'name': 'Tahoma', 'height': -11, 'charset': 1, 'color': 0xFF000008, 'style': [],
+                 'pitch': 'fpDefault', 'orientation': 0, 'quality': 'fqDefault'},
+        'hasCustomData': False, 'points': [list(p) for p in pts], 'source': None, 'target': None,
+        'beginStyle': 'lsNone', 'beginSize': 6, 'endStyle': 'lsArrow', 'endSize': 6, 'linkOptions': [],
+        'textPosition': -1, 'textSpacing': 0}, separators=(',', ':'))
+
+
+def dump(*lines):
+    return ('{"objects":[\n' + ',\n'.join(lines) + '\n]}\n').encode('ascii')
 
 
 def write(case, data, name='input.fpd'):
@@ -189,6 +209,16 @@ def main():
         ('ID', integer(1)), ('G.HasCustomData', boolean(True)), ('G.Left', integer(1)), ('G.Top', integer(2)),
         ('G.Width', integer(30)), ('G.Height', integer(30)),
         ('G.CustomData', binary(struct.pack('<i', 5) + b'\x00\xffabc'))))))
+
+    # A point count above its payload: the points the payload does not reach are (0, 0), and the
+    # link saves back with all of them.
+    short = ((10, 20), (300, 40))
+    write('short_points', document(entry('TGraphLink', record(('ID', integer(1)),
+                                                             ('G.BreakPoints', points(*short, count=3))))))
+    write('short_points', document(entry('TGraphLink', record(('ID', integer(1)),
+                                                             ('G.BreakPoints', points(*short, (0, 0)))))),
+          'expected.fpd')
+    write('short_points', dump(link_dump(1, [*short, (0, 0)])), 'expected.json')
 
     # Documented failures, one fixture each.
     good = node('TRectangularNode', 1, 0, 0, 40, 40)

@@ -1,6 +1,6 @@
-// Runs the real fpdtool over the golden folders of tests/data: each folder holds an input document
-// and what the tool must make of it (expected.json for dump, expected_error.txt for a document that
-// must fail, expected.fpd for a re-save or merge).
+// Runs the real fpdtool over the golden folders of tests/data, one named case per folder: each folder
+// holds an input document and what the tool must make of it (expected.json for dump,
+// expected_error.txt for a document that must fail, expected.fpd for a re-save or merge with add.fpd).
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -49,70 +49,120 @@ QString Q(const fs::path& p)
     return QString::fromStdString(p.string());
 }
 
-std::vector<std::string> CasesWith(const std::string& file)
+bool Has(const fs::path& folder, const char* file)
 {
-    std::vector<std::string> cases;
-    for (const auto& e : fs::directory_iterator(DOMIPLAN_DATA_DIR))
-        if (fs::exists(e.path() / file))
-            cases.push_back(e.path().filename().string());
-    std::sort(cases.begin(), cases.end());
-    return cases;
+    return fs::exists(folder / file);
 }
+
+// The folders of tests/data of one kind, found when the program starts, in name order.
+std::vector<std::string> Folders(bool (*kind)(const fs::path&))
+{
+    std::vector<std::string> folders;
+    for (const auto& e : fs::directory_iterator(DOMIPLAN_DATA_DIR))
+        if (e.is_directory() && kind(e.path()))
+            folders.push_back(e.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+bool Dumped(const fs::path& f)
+{
+    return Has(f, "expected.json");
+}
+
+bool Failing(const fs::path& f)
+{
+    return Has(f, "expected_error.txt");
+}
+
+// A valid document this writer wrote saves back as it is; fuzzer findings are valid but not in
+// the writer's own form, so they only promise what their other files say.
+bool OwnForm(const fs::path& f)
+{
+    return Dumped(f) && !Has(f, "expected.fpd") && !f.filename().string().starts_with("fuzz_");
+}
+
+bool Resaved(const fs::path& f)
+{
+    return Has(f, "expected.fpd");
+}
+
+// The folder's name as the case name, so that a failure names its fixture.
+std::string FolderName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param;
+    for (char& ch : name)
+        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+            ch = '_';
+    return name;
+}
+
+class FpdtoolGoldenDump : public ::testing::TestWithParam<std::string>
+{
+};
+class FpdtoolGoldenError : public ::testing::TestWithParam<std::string>
+{
+};
+class FpdtoolGoldenOwnForm : public ::testing::TestWithParam<std::string>
+{
+};
+class FpdtoolGoldenResave : public ::testing::TestWithParam<std::string>
+{
+};
 
 } // namespace
 
-TEST(FpdtoolGolden, DumpMatchesExpectedJson)
+TEST_P(FpdtoolGoldenDump, MatchesExpectedJson)
 {
-    const auto cases = CasesWith("expected.json");
-    ASSERT_FALSE(cases.empty());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c);
-        const TRun check = Fpdtool({"check", Q(Data(c))});
-        EXPECT_EQ(check.ExitCode, 0) << check.Err;
-        const TRun dump = Fpdtool({"dump", Q(Data(c))});
-        EXPECT_EQ(dump.ExitCode, 0) << dump.Err;
-        EXPECT_EQ(dump.Out, Slurp(Data(c, "expected.json")));
-    }
+    const std::string& c = GetParam();
+    const TRun check = Fpdtool({"check", Q(Data(c))});
+    EXPECT_EQ(check.ExitCode, 0) << check.Err;
+    const TRun dump = Fpdtool({"dump", Q(Data(c))});
+    EXPECT_EQ(dump.ExitCode, 0) << dump.Err;
+    EXPECT_EQ(dump.Out, Slurp(Data(c, "expected.json")));
 }
 
-TEST(FpdtoolGolden, BadDocumentsFailWithTheirMessage)
+TEST_P(FpdtoolGoldenError, FailsWithItsMessage)
 {
-    const auto cases = CasesWith("expected_error.txt");
-    ASSERT_GE(cases.size(), 19u);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c);
-        const TRun r = Fpdtool({"check", Q(Data(c))});
-        EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_EQ(r.Out, "");
-        EXPECT_EQ(r.Err, Slurp(Data(c, "expected_error.txt")));
-    }
+    const std::string& c = GetParam();
+    const TRun r = Fpdtool({"check", Q(Data(c))});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, Slurp(Data(c, "expected_error.txt")));
 }
 
-TEST(FpdtoolGolden, ResaveIsByteExact)
+TEST_P(FpdtoolGoldenOwnForm, ResaveIsByteExact)
 {
+    const std::string& c = GetParam();
     QTemporaryDir tmp;
-    for (const std::string c : {"worked_example", "every_property"}) {
-        SCOPED_TRACE(c);
-        const fs::path out = fs::path(tmp.path().toStdString()) / (c + ".fpd");
-        const TRun r = Fpdtool({"resave", Q(Data(c)), Q(out)});
-        ASSERT_EQ(r.ExitCode, 0) << r.Err;
-        EXPECT_EQ(Slurp(out), Slurp(Data(c)));
-    }
+    const fs::path out = fs::path(tmp.path().toStdString()) / "out.fpd";
+    const TRun r = Fpdtool({"resave", Q(Data(c)), Q(out)});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Slurp(out), Slurp(Data(c)));
 }
 
-TEST(FpdtoolGolden, ResaveOfOlderAndOddDocumentsGivesTheExpectedFile)
+TEST_P(FpdtoolGoldenResave, GivesTheExpectedFile)
 {
+    const std::string& c = GetParam();
     QTemporaryDir tmp;
-    for (const auto& c : CasesWith("expected.fpd")) {
-        SCOPED_TRACE(c);
-        const fs::path out = fs::path(tmp.path().toStdString()) / (c + ".fpd");
-        const bool merge = fs::exists(Data(c, "add.fpd"));
-        const TRun r =
-            merge ? Fpdtool({"merge", Q(Data(c)), Q(Data(c, "add.fpd")), Q(out), "--offset", "-500,20"})
-                  : Fpdtool({"resave", Q(Data(c)), Q(out)});
-        ASSERT_EQ(r.ExitCode, 0) << r.Err;
-        EXPECT_EQ(Slurp(out), Slurp(Data(c, "expected.fpd")));
-    }
+    const fs::path out = fs::path(tmp.path().toStdString()) / "out.fpd";
+    const bool merge = fs::exists(Data(c, "add.fpd"));
+    const TRun r = merge
+                       ? Fpdtool({"merge", Q(Data(c)), Q(Data(c, "add.fpd")), Q(out), "--offset", "-500,20"})
+                       : Fpdtool({"resave", Q(Data(c)), Q(out)});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Slurp(out), Slurp(Data(c, "expected.fpd")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenDump, ::testing::ValuesIn(Folders(Dumped)), FolderName);
+INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenError, ::testing::ValuesIn(Folders(Failing)), FolderName);
+INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenOwnForm, ::testing::ValuesIn(Folders(OwnForm)), FolderName);
+INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenResave, ::testing::ValuesIn(Folders(Resaved)), FolderName);
+
+// A folder list that lost the documented failures would leave the error cases above quietly few.
+TEST(FpdtoolGolden, TheBadDocumentsAreFound)
+{
+    ASSERT_GE(Folders(Failing).size(), 19u);
 }
 
 TEST(FpdtoolCommandLine, UsageErrorsExitWithTwo)

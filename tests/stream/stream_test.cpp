@@ -1,7 +1,9 @@
 // The document format and storage against the engine: exact bytes, value encodings, renumbering,
-// merging, conversion, drag snapshots, custom data and the plan elements.
+// merging, conversion, drag snapshots, custom data and the plan elements, and the round trip of every
+// golden folder of tests/data that loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,6 +64,32 @@ struct StreamTest : ::testing::Test
 {
     static void SetUpTestSuite() { RegisterPlanElements(); }
     TGraphControl G;
+};
+
+// The folders of tests/data whose document loads, found when the program starts, in name order.
+std::vector<std::string> LoadableFolders()
+{
+    std::vector<std::string> folders;
+    for (const auto& e : fs::directory_iterator(DOMIPLAN_DATA_DIR))
+        if (fs::exists(e.path() / "input.fpd") && !fs::exists(e.path() / "expected_error.txt"))
+            folders.push_back(e.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// The folder's name as the case name, so that a failure names its fixture.
+std::string FolderName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param;
+    for (char& ch : name)
+        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+            ch = '_';
+    return name;
+}
+
+struct StreamGolden : ::testing::TestWithParam<std::string>
+{
+    static void SetUpTestSuite() { RegisterPlanElements(); }
 };
 
 } // namespace
@@ -356,16 +384,82 @@ TEST_F(StreamTest, MergingObjectsWithoutAreaOrWithAFarOffsetStaysInRange)
     EXPECT_EQ(h.Objects().Items(1)->BoundsRect(), TRect(65535 - 40, 0, 65535, 100));
 }
 
-TEST_F(StreamTest, FuzzerFindingsRoundTripAfterLoading)
+TEST_F(StreamTest, BreakPointsTakeTheirLengthFromTheCount)
 {
-    // What loads from these must save, load and save again to the same bytes.
-    for (const std::string c :
-         {"fuzz_empty_font_name", "fuzz_merge_pointless_link", "legacy_link", "id_clash"}) {
-        SCOPED_TRACE(c);
-        TGraphControl g, h;
-        Load(g, Fixture(c));
-        const auto first = Save(g);
-        Load(h, first);
-        EXPECT_EQ(Save(h), first);
+    const auto bytes = [](std::initializer_list<int32_t> values, std::initializer_list<uint8_t> tail = {}) {
+        TMemoryStream s;
+        for (int32_t v : values)
+            s.WriteInt32(v);
+        s.Write(std::data(tail), tail.size());
+        return s.TakeBytes();
+    };
+    constexpr int32_t kCap = 1'048'576; // points a count may claim beyond those its payload covers
+    struct Case
+    {
+        const char* Name;
+        std::vector<uint8_t> Payload;
+        int32_t Count; // -1: the payload is refused
+        TPoints Head;  // the points the payload covers; all after them are (0, 0)
+    } cases[] = {
+        {"count above the payload", bytes({3, 10, 20, 300, 40}), 3, {{10, 20}, {300, 40}}},
+        {"count below the payload", bytes({1, 10, 20, 300, 40}), 1, {{10, 20}}},
+        {"count equal to the payload", bytes({2, 10, 20, -300, -40}), 2, {{10, 20}, {-300, -40}}},
+        {"no point bytes", bytes({2}), 2, {}},
+        {"zero count", bytes({0, 10, 20}), 0, {}},
+        {"a point cut after X", bytes({2, 10, 20, -5}), 2, {{10, 20}, {-5, 0}}},
+        {"a point cut inside X", bytes({2, 10, 20}, {0x34, 0x12}), 2, {{10, 20}, {0x1234, 0}}},
+        {"a point cut inside Y", bytes({1, 7}, {0xFF}), 1, {{7, 0xFF}}},
+        {"the cap of uncovered points", bytes({kCap}), kCap, {}},
+        {"the cap after a covered point", bytes({kCap + 1, 7, 8}), kCap + 1, {{7, 8}}},
+        {"a cut-off point is covered", bytes({kCap + 1, 7}), kCap + 1, {{7, 0}}},
+        {"one beyond the cap", bytes({kCap + 1}), -1, {}},
+        {"one beyond the cap after a point", bytes({kCap + 2, 7, 8}), -1, {}},
+        {"hostile count", bytes({INT32_MAX, 1, 2}), -1, {}},
+        {"negative count", bytes({-1, 10, 20}), -1, {}},
+        {"the count itself cut off", {3, 0}, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryStream record;
+        TPropertyWriter w(record);
+        TGraphControl g;
+        auto* link = g.InsertLink(TPoints{{1, 1}, {2, 2}});
+        ASSERT_NE(link, nullptr);
+        w.WriteRecordHeader("TGraphStreamableObject");
+        w.WritePropName("ID");
+        w.WriteInteger(link->ID());
+        w.WritePropName("G.BreakPoints");
+        w.WriteBinary(c.Payload);
+        w.WriteListEnd();
+        w.WriteListEnd();
+        record.SetPosition(0);
+        if (c.Count < 0) {
+            try {
+                link->LoadFromStream(record);
+                ADD_FAILURE() << "loaded";
+            } catch (const EGraphStreamError& e) {
+                EXPECT_STREQ(e.what(),
+                             "Error reading TGraphStreamableObject.G.BreakPoints: Stream read error");
+            }
+            EXPECT_EQ(link->Polyline(), (TPoints{{1, 1}, {2, 2}}));
+            continue;
+        }
+        link->LoadFromStream(record);
+        TPoints expected = c.Head;
+        expected.resize(static_cast<size_t>(c.Count));
+        EXPECT_TRUE(link->Polyline() == expected) << link->PointCount() << " points";
     }
 }
+
+// Fuzzer findings and older or odd documents included: what loads must save, load and save again to
+// the same bytes.
+TEST_P(StreamGolden, RoundTripsAfterLoading)
+{
+    TGraphControl g, h;
+    Load(g, Fixture(GetParam()));
+    const auto first = Save(g);
+    Load(h, first);
+    EXPECT_EQ(Save(h), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, StreamGolden, ::testing::ValuesIn(LoadableFolders()), FolderName);
