@@ -68,10 +68,14 @@ const TPropertyDecl<O> kNodeValues[] = {
                int64_t v) { Node(o).SetNodeOptions(TGraphNodeOptions::FromBits(static_cast<uint32_t>(v))); }},
 };
 
-// The background picture: written when the node holds one, even an empty bitmap.
+// The background picture: written when the node holds one, even an empty bitmap. A complete record
+// of a node without one holds the payload of no picture (an empty class name), which empties it.
 const TNestedObject kBackground{"Background",
-                                [](const O& o) { return Node(o).Background().Graphic() != nullptr; },
-                                [](TPropertyWriter& w, const O& o) {
+                                [](const O& o, TRecordMode mode) {
+                                    return Node(o).Background().Graphic() != nullptr ||
+                                           mode == TRecordMode::rmComplete;
+                                },
+                                [](TPropertyWriter& w, const O& o, TRecordMode) {
                                     w.WritePropName("Data");
                                     w.WriteBinary(SavePicturePayload(Node(o).Background()));
                                 },
@@ -84,9 +88,9 @@ const TNestedObject kBackground{"Background",
 
 const TExtraProperty kNodeExtra[] = {
     {"BackgroundMargins",
-     [](TPropertyWriter& w, const O& o) {
+     [](TPropertyWriter& w, const O& o, TRecordMode mode) {
          const TRect& m = Node(o).BackgroundMargins();
-         if (m == TRect())
+         if (m == TRect() && mode != TRecordMode::rmComplete)
              return;
          w.WritePropName("BackgroundMargins");
          w.WriteInteger(m.Left);

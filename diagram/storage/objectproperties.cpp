@@ -108,9 +108,13 @@ const TPropertyDecl<TFont> kFontProperties[] = {
      .Set = [](TFont& f, int64_t v) { f.SetQuality(static_cast<TFontQuality>(v)); }},
 };
 
-// The properties of the nested object `prefix` that the object's class stores always.
-std::function<bool(std::string_view)> ForcedBy(const TGraphObject& o, std::string_view prefix)
+// The properties of the nested object `prefix` that are written whatever their value: all of them in
+// a complete record, else those the object's class stores always.
+std::function<bool(std::string_view)> ForcedBy(const TGraphObject& o, std::string_view prefix,
+                                               TRecordMode mode)
 {
+    if (mode == TRecordMode::rmComplete)
+        return [](std::string_view) { return true; };
     return [&o, prefix](std::string_view name) {
         std::string path(prefix);
         path += '.';
@@ -119,25 +123,29 @@ std::function<bool(std::string_view)> ForcedBy(const TGraphObject& o, std::strin
     };
 }
 
-const TNestedObject kBrush{"Brush", [](const O&) { return true; },
-                           [](TPropertyWriter& w, const O& o) {
-                               WriteProperties<TBrush>(w, kBrushProperties, o.Brush(), ForcedBy(o, "Brush"));
+const TNestedObject kBrush{"Brush", [](const O&, TRecordMode) { return true; },
+                           [](TPropertyWriter& w, const O& o, TRecordMode mode) {
+                               WriteProperties<TBrush>(w, kBrushProperties, o.Brush(),
+                                                       ForcedBy(o, "Brush", mode));
                            },
                            [](TPropertyReader& r, O& o, std::string_view name) {
                                return ReadPropertyIn<TBrush>(r, kBrushProperties, name, o.Brush());
                            }};
 
-const TNestedObject kPen{"Pen", [](const O&) { return true; },
-                         [](TPropertyWriter& w, const O& o) {
-                             WriteProperties<TPen>(w, kPenProperties, o.Pen(), ForcedBy(o, "Pen"));
+const TNestedObject kPen{"Pen", [](const O&, TRecordMode) { return true; },
+                         [](TPropertyWriter& w, const O& o, TRecordMode mode) {
+                             WriteProperties<TPen>(w, kPenProperties, o.Pen(), ForcedBy(o, "Pen", mode));
                          },
                          [](TPropertyReader& r, O& o, std::string_view name) {
                              return ReadPropertyIn<TPen>(r, kPenProperties, name, o.Pen());
                          }};
 
-const TNestedObject kFont{"Font", [](const O& o) { return !o.ParentFont(); },
-                          [](TPropertyWriter& w, const O& o) {
-                              WriteProperties<TFont>(w, kFontProperties, o.Font(), ForcedBy(o, "Font"));
+// A complete record leaves out the graph's font too: ParentFont, written after it, puts it back, and
+// a copy would go stale when the graph's font changes while the snapshot is held.
+const TNestedObject kFont{"Font", [](const O& o, TRecordMode) { return !o.ParentFont(); },
+                          [](TPropertyWriter& w, const O& o, TRecordMode mode) {
+                              WriteProperties<TFont>(w, kFontProperties, o.Font(),
+                                                     ForcedBy(o, "Font", mode));
                           },
                           [](TPropertyReader& r, O& o, std::string_view name) {
                               if (!ReadPropertyIn<TFont>(r, kFontProperties, name, o.Font()))
@@ -199,14 +207,17 @@ const TGraphPropertyEntry kCommonPublished[] = {
     {.Value = &kObjectValues[6]},                               // HasCustomData
 };
 
-// Payload: Int32 N, then the N bytes the application's OnObjectWrite handler wrote.
+// Payload: Int32 N, then the N bytes the application's OnObjectWrite handler wrote. A complete record
+// of an object without custom data holds N = 0, which hands OnObjectRead an empty stream: the
+// application's data of the object is reset to none.
 const TExtraProperty kCommonExtra[] = {
     {"CustomData",
-     [](TPropertyWriter& w, const O& o) {
-         if (!o.HasCustomData())
+     [](TPropertyWriter& w, const O& o, TRecordMode mode) {
+         if (!o.HasCustomData() && mode != TRecordMode::rmComplete)
              return;
          TMemoryStream data;
-         o.Owner()->FireObjectWrite(const_cast<O*>(&o), data);
+         if (o.HasCustomData())
+             o.Owner()->FireObjectWrite(const_cast<O*>(&o), data);
          TMemoryStream payload;
          payload.WriteInt32(static_cast<int32_t>(data.Size()));
          payload.Write(data.Bytes().data(), data.Bytes().size());
@@ -216,7 +227,7 @@ const TExtraProperty kCommonExtra[] = {
      [](TPropertyReader& r, O& o, TRecordReadState&) {
          TMemoryStream payload(r.ReadBinary());
          const int32_t n = payload.ReadInt32();
-         if (n < 1)
+         if (n < 0)
              return;
          if (static_cast<uint64_t>(n) > payload.Remaining())
              throw EReadError();
@@ -235,6 +246,21 @@ std::span<const TGraphPropertyEntry> CommonPublishedProperties()
 std::span<const TExtraProperty> CommonExtraProperties()
 {
     return kCommonExtra;
+}
+
+std::span<const TPropertyDecl<TBrush>> BrushProperties()
+{
+    return kBrushProperties;
+}
+
+std::span<const TPropertyDecl<TPen>> PenProperties()
+{
+    return kPenProperties;
+}
+
+std::span<const TPropertyDecl<TFont>> FontProperties()
+{
+    return kFontProperties;
 }
 
 const TGraphClassProperties& ObjectProperties()

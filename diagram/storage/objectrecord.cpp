@@ -96,27 +96,28 @@ const TGraphClassProperties& PropertiesOf(const TGraphObject& object)
     return object.ClassType()->PropertyTable();
 }
 
-void WriteObjectRecord(TPropertyWriter& writer, const TGraphObject& object)
+void WriteObjectRecord(TPropertyWriter& writer, const TGraphObject& object, TRecordMode mode)
 {
     writer.WriteRecordHeader(SRecordClassName);
     writer.WritePropName("ID");
     writer.WriteInteger(static_cast<int32_t>(object.ID()));
     const TGraphClassProperties& props = PropertiesOf(object);
+    const bool complete = mode == TRecordMode::rmComplete;
     writer.PushPrefix("G");
     for (const auto& e : props.Published) {
         if (e.Value) {
             const std::span<const TPropertyDecl<TGraphObject>> one(e.Value, 1);
             WriteProperties(writer, one, object,
-                            [&](std::string_view name) { return object.StoresAlways(name); });
-        } else if (e.Nested->Stored(object)) {
+                            [&](std::string_view name) { return complete || object.StoresAlways(name); });
+        } else if (e.Nested->Stored(object, mode)) {
             writer.PushPrefix(e.Nested->Name);
-            e.Nested->Write(writer, object);
+            e.Nested->Write(writer, object, mode);
             writer.PopPrefix();
         }
     }
     for (const auto& x : props.Extra)
         if (x.Write)
-            x.Write(writer, object);
+            x.Write(writer, object, mode);
     writer.PopPrefix();
     writer.WriteListEnd();
     writer.WriteListEnd();
@@ -147,7 +148,8 @@ void SkipObjectRecord(TPropertyReader& reader)
 {
     reader.ReadRecordHeader();
     while (!reader.EndOfList()) {
-        const auto path = SplitPath(reader.ReadShortString());
+        const std::string name = reader.ReadShortString(); // the parts of the path point into it
+        const auto path = SplitPath(name);
         // The margins are the one property stored as four values.
         const int values = SameIdent(path.back(), "BackgroundMargins") ? 4 : 1;
         for (int i = 0; i < values; ++i)

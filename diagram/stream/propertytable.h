@@ -3,7 +3,8 @@
 // property is never described twice.
 //
 // A property is written when its stored rule says so: srDefault when the value differs from Default,
-// srAlways always, srNotEmpty (strings) when the text is not empty.
+// srAlways always, srNotEmpty (strings) when the text is not empty. The caller may force any property
+// out whatever its value; complete records (snapshots, see diagram/storage/objectrecord.h) force all.
 #pragma once
 
 #include <cstdint>
