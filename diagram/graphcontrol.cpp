@@ -1,5 +1,5 @@
 // The container side of the graph control: objects, selection, identifiers, update batching, the
-// modified flag, the events and the class registry.
+// modified flag and the graph's side of drags.
 #include "diagram/graphcontrol.h"
 
 #include <algorithm>
@@ -16,23 +16,6 @@ namespace {
 
 constexpr TGraphChangeFlags kInsertFlags{TGraphChangeFlag::gcView, TGraphChangeFlag::gcData,
                                          TGraphChangeFlag::gcPlacement};
-
-// The two class lists shared by every control, kept in registration order.
-struct TClassRegistry {
-    std::vector<const TGraphObjectClass*> Nodes;
-    std::vector<const TGraphObjectClass*> Links;
-
-    std::vector<const TGraphObjectClass*>& ListFor(const TGraphObjectClass* cls)
-    {
-        return cls->IsLink() ? Links : Nodes;
-    }
-};
-
-TClassRegistry& Registry()
-{
-    static TClassRegistry registry;
-    return registry;
-}
 
 bool IsInstanceOf(const TGraphObject* o, const TGraphObjectClass* cls)
 {
@@ -83,6 +66,9 @@ TGraphControl::~TGraphControl()
 
 void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObject, TGraphObjectListAction action)
 {
+    // The events below may free the object (an object taken off the list by Clear, say, is not yet
+    // being freed); it stays in memory until the graph is done with it.
+    TGraphObject::TKeepAlive keep(graphObject);
     switch (action) {
     case TGraphObjectListAction::glAdded:
         if (graphObject->Owner() != this) {
@@ -90,7 +76,7 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
             return;
         }
         ++graphObject->fInObjects;
-        IndexID(graphObject->ID());
+        IndexID(graphObject->ID(), graphObject);
         if (fObjects.Count() > 0 && fObjects.Items(fObjects.Count() - 1) == graphObject)
             graphObject->fZStamp = ++fNextZStamp;
         else
@@ -103,19 +89,21 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
         if (graphObject->Owner() != this)
             return;
         --graphObject->fInObjects;
-        UnindexID(graphObject->ID());
+        UnindexID(graphObject->ID(), graphObject);
         if (graphObject->fInObjects <= 0)
             fSpatialIndex.Remove(graphObject);
+        // An object that already left the drag (StopDragging is under way) may still stand in the
+        // dragging list; it must not stay there once freed.
         if (graphObject == fDragSource)
             graphObject->EndDrag(false);
-        else if (graphObject->Dragging())
+        else
             fDraggingObjects.Remove(graphObject);
         if (graphObject == fObjectAtCursor)
             ChangeObjectAtCursor(nullptr);
         graphObject->SetSelected(false);
         FireObjectRemove(graphObject);
         ObjectChanged(graphObject, kInsertFlags);
-        if (!graphObject->HasState(TGraphObjectState::osDestroying))
+        if (!graphObject->Gone())
             graphObject->Free();
         break;
     case TGraphObjectListAction::glReordered:
@@ -227,16 +215,41 @@ void TGraphControl::DraggingListChanged(TGraphObjectList*, TGraphObject* graphOb
 
 // --- Identifiers -----------------------------------------------------------------------------------
 
-void TGraphControl::IndexID(uint32_t id)
+void TGraphControl::IndexID(uint32_t id, TGraphObject* graphObject)
 {
-    ++fIDsInUse[id];
+    TIDCarrier& carrier = fIDsInUse[id];
+    if (carrier.Count == 0) {
+        carrier.Object = graphObject;
+    } else {
+        auto& carriers = fSharedIDs[id];
+        if (carrier.Count == 1)
+            carriers[carrier.Object] = 1;
+        ++carriers[graphObject];
+    }
+    ++carrier.Count;
 }
 
-void TGraphControl::UnindexID(uint32_t id)
+void TGraphControl::UnindexID(uint32_t id, TGraphObject* graphObject)
 {
     auto it = fIDsInUse.find(id);
-    if (it != fIDsInUse.end() && --it->second <= 0)
+    if (it == fIDsInUse.end())
+        return;
+    TIDCarrier& carrier = it->second;
+    if (--carrier.Count <= 0) {
         fIDsInUse.erase(it);
+        return;
+    }
+    auto shared = fSharedIDs.find(id);
+    if (shared == fSharedIDs.end())
+        return;
+    auto& carriers = shared->second;
+    if (auto place = carriers.find(graphObject); place != carriers.end() && --place->second <= 0)
+        carriers.erase(place);
+    // Back to one carrier: it is the one left among the sharers.
+    if (carrier.Count == 1 && !carriers.empty()) {
+        carrier.Object = carriers.begin()->first;
+        fSharedIDs.erase(shared);
+    }
 }
 
 bool TGraphControl::IDInUseByOther(uint32_t id, const TGraphObject* other) const
@@ -245,7 +258,7 @@ bool TGraphControl::IDInUseByOther(uint32_t id, const TGraphObject* other) const
     if (it == fIDsInUse.end())
         return false;
     // `other` itself may be one of the holders when it already stands in Objects.
-    int holders = it->second;
+    int holders = it->second.Count;
     if (other && other->fID == id && other->fInObjects > 0)
         --holders;
     return holders > 0;
@@ -266,16 +279,22 @@ void TGraphControl::ChangeObjectID(TGraphObject* graphObject, uint32_t newID)
     if (graphObject->fID == newID)
         return;
     for (int i = 0; i < graphObject->fInObjects; ++i) {
-        UnindexID(graphObject->fID);
-        IndexID(newID);
+        UnindexID(graphObject->fID, graphObject);
+        IndexID(newID, graphObject);
     }
     graphObject->fID = newID;
 }
 
 TGraphObject* TGraphControl::FindObjectByID(uint32_t id) const
 {
-    if (fIDsInUse.find(id) == fIDsInUse.end())
+    auto it = fIDsInUse.find(id);
+    if (it == fIDsInUse.end())
         return nullptr;
+    if (it->second.Count == 1)
+        return it->second.Object;
+    // A shared identifier names the last of its carriers, as the references read with them do (see
+    // RenumberNewObjects). Sharing lasts only while a read is in flight or after one failed, so the
+    // walk is rare and short: the newcomers stand at the end.
     for (int i = fObjects.Count() - 1; i >= 0; --i) {
         TGraphObject* o = fObjects.Items(i);
         if (o->ID() == id)
@@ -436,8 +455,12 @@ bool TGraphControl::SelectNextObject(bool backward, const TGraphObjectClass* cls
     }
     if (!found)
         return false;
+    // Select handlers, for the objects deselected or for this one, may free it on the way.
+    TGraphObject::TKeepAlive keep(found);
     ClearSelection();
     found->SetSelected(true);
+    if (found->Gone())
+        return false;
     ScrollInView(found->BoundsRect().TopLeft());
     return true;
 }
@@ -503,6 +526,8 @@ void TGraphControl::ObjectChanged(TGraphObject* graphObject, TGraphChangeFlags f
 {
     if (fDestroying)
         return;
+    // The graph-change handler may free the object before it is repainted.
+    TGraphObject::TKeepAlive keep(graphObject);
     if (UpdateCount > 0) {
         // A drag moves its objects inside update batches; its changes still count once, when the
         // drag ends (and not at all when it is cancelled).
@@ -622,14 +647,19 @@ void TGraphControl::SetCommandMode(TGraphCommandMode value)
 
 bool TGraphControl::StartDragging(TGraphObject* graphObject, TPoint pt, THitCode ht)
 {
-    if (!graphObject)
+    if (!graphObject || graphObject->Gone())
         return false;
+    // Handlers called from here on may end the drag, by freeing its source say (its removal ends
+    // the drag); then there is no drag left to start.
+    TGraphObject::TKeepAlive keep(graphObject);
     fDragSource = graphObject;
     fDragHitTest = ht;
     fDragSourcePt = fDragTargetPt = pt;
     if (!graphObject->Selected()) {
         ClearSelection();
         graphObject->SetSelected(true);
+        if (fDragSource != graphObject)
+            return false;
     }
     fDraggingObjects.Clear();
     fDraggingObjects.SetCapacity(fSelectedObjects.Count());
@@ -641,14 +671,17 @@ bool TGraphControl::StartDragging(TGraphObject* graphObject, TPoint pt, THitCode
     fDragModified = false;
     for (int i = 0; i < fSelectedObjects.Count(); ++i) {
         TGraphObject* o = fSelectedObjects.Items(i);
-        if (o->ID() != graphObject->ID() && o->JoinDrag(ht))
+        TGraphObject::TKeepAlive keepJoining(o);
+        if (o->ID() != graphObject->ID() && o->JoinDrag(ht) && !o->Gone())
             fDraggingObjects.Add(o);
     }
     // What a cancelled drag puts back.
     fUndoStorage.Clear();
     SaveObjectStates(fUndoStorage, fDraggingObjects);
+    if (fDragSource != graphObject)
+        return false;
     FireObjectBeginDrag(graphObject, ht);
-    return true;
+    return fDragSource == graphObject;
 }
 
 void TGraphControl::DragSelectionBy(int dX, int dY)
@@ -694,9 +727,18 @@ void TGraphControl::StopDragging(bool accept)
     if (!fDragSource)
         return; // a handler ended the drag while the states came back
     TGraphObject* source = fDragSource;
+    // Handlers of the objects leaving the drag and of the end-drag event may free the source; the
+    // event still gets it whole. The objects are walked with the list's own cursor, since freeing one
+    // takes it off the list.
+    TGraphObject::TKeepAlive keep(source);
     fDragSource = nullptr;
-    for (int i = fDraggingObjects.Count() - 1; i >= 1; --i)
-        fDraggingObjects.Items(i)->LeaveDrag();
+    for (TGraphObject* o = fDraggingObjects.Last(); o; o = fDraggingObjects.Prior()) {
+        if (o == source)
+            continue;
+        fDraggingObjects.Push();
+        TFinally pop([this] { fDraggingObjects.Pop(); });
+        o->LeaveDrag();
+    }
     fDraggingObjects.Clear();
     const bool inserting =
         fCommandMode == TGraphCommandMode::cmInsertNode || fCommandMode == TGraphCommandMode::cmInsertLink;
@@ -723,225 +765,20 @@ void TGraphControl::ChangeObjectAtCursor(TGraphObject* graphObject)
 {
     if (graphObject == fObjectAtCursor)
         return;
+    // The leave handler may free the object about to be entered; a freed object is not entered.
+    TGraphObject::TKeepAlive keep(graphObject);
     if (fObjectAtCursor)
         FireObjectMouseLeave(fObjectAtCursor);
+    if (graphObject && graphObject->Gone())
+        graphObject = nullptr;
     fObjectAtCursor = graphObject;
     if (graphObject)
         FireObjectMouseEnter(graphObject);
 }
 
-// --- Dispatchers -----------------------------------------------------------------------------------
-
-void TGraphControl::FireZoomChange()
+TGraphObject* TGraphControl::EnterObjectAtCursor(TGraphObject* target)
 {
-    if (OnZoomChange)
-        OnZoomChange(this);
-}
-
-void TGraphControl::FireGraphChange()
-{
-    if (OnGraphChange)
-        OnGraphChange(this);
-}
-
-void TGraphControl::FireCommandModeChange()
-{
-    if (OnCommandModeChange && !fDestroying)
-        OnCommandModeChange(this);
-}
-
-void TGraphControl::FireBeforeDraw(TCanvas& canvas)
-{
-    if (OnBeforeDraw)
-        OnBeforeDraw(this, canvas);
-}
-
-void TGraphControl::FireAfterDraw(TCanvas& canvas)
-{
-    if (OnAfterDraw)
-        OnAfterDraw(this, canvas);
-}
-
-void TGraphControl::FireObjectClick(TGraphObject* graphObject)
-{
-    if (OnObjectClick)
-        OnObjectClick(this, graphObject);
-}
-
-void TGraphControl::FireObjectDblClick(TGraphObject* graphObject)
-{
-    if (OnObjectDblClick)
-        OnObjectDblClick(this, graphObject);
-}
-
-void TGraphControl::FireObjectInitInstance(TGraphObject* graphObject)
-{
-    if (OnObjectInitInstance)
-        OnObjectInitInstance(this, graphObject);
-}
-
-void TGraphControl::FireObjectInsert(TGraphObject* graphObject)
-{
-    if (OnObjectInsert)
-        OnObjectInsert(this, graphObject);
-}
-
-void TGraphControl::FireObjectRemove(TGraphObject* graphObject)
-{
-    if (OnObjectRemove)
-        OnObjectRemove(this, graphObject);
-}
-
-void TGraphControl::FireObjectSelect(TGraphObject* graphObject)
-{
-    if (OnObjectSelect)
-        OnObjectSelect(this, graphObject);
-}
-
-void TGraphControl::FireObjectChange(TGraphObject* graphObject)
-{
-    if (OnObjectChange)
-        OnObjectChange(this, graphObject);
-}
-
-void TGraphControl::FireObjectMouseEnter(TGraphObject* graphObject)
-{
-    if (OnObjectMouseEnter)
-        OnObjectMouseEnter(this, graphObject);
-}
-
-void TGraphControl::FireObjectMouseLeave(TGraphObject* graphObject)
-{
-    if (OnObjectMouseLeave)
-        OnObjectMouseLeave(this, graphObject);
-}
-
-void TGraphControl::FireObjectBeforeDraw(TGraphObject* graphObject, TCanvas& canvas)
-{
-    if (OnObjectBeforeDraw)
-        OnObjectBeforeDraw(this, graphObject, canvas);
-}
-
-void TGraphControl::FireObjectAfterDraw(TGraphObject* graphObject, TCanvas& canvas)
-{
-    if (OnObjectAfterDraw)
-        OnObjectAfterDraw(this, graphObject, canvas);
-}
-
-bool TGraphControl::FireObjectContextPopup(TGraphObject* graphObject, TPoint mousePos)
-{
-    bool handled = false;
-    if (OnObjectContextPopup)
-        OnObjectContextPopup(this, graphObject, mousePos, handled);
-    return handled;
-}
-
-void TGraphControl::FireObjectBeginDrag(TGraphObject* graphObject, THitCode ht)
-{
-    if (OnObjectBeginDrag)
-        OnObjectBeginDrag(this, graphObject, ht);
-}
-
-void TGraphControl::FireObjectEndDrag(TGraphObject* graphObject, THitCode ht, bool cancelled)
-{
-    if (OnObjectEndDrag)
-        OnObjectEndDrag(this, graphObject, ht, cancelled);
-}
-
-void TGraphControl::FireObjectUnhook(TGraphObject* graphObject, TGraphLink* link, int index)
-{
-    if (OnObjectUnhook)
-        OnObjectUnhook(this, graphObject, link, index);
-}
-
-void TGraphControl::FireObjectHook(TGraphObject* graphObject, TGraphLink* link, int index)
-{
-    if (OnObjectHook)
-        OnObjectHook(this, graphObject, link, index);
-}
-
-bool TGraphControl::FireCanHookLink(TGraphObject* graphObject, TGraphLink* link, int index, bool canHook)
-{
-    if (OnCanHookLink && SuspendQueryEvents == 0)
-        OnCanHookLink(this, graphObject, link, index, canHook);
-    return canHook;
-}
-
-bool TGraphControl::FireCanLinkObjects(TGraphLink* link, TGraphObject* source, TGraphObject* target)
-{
-    bool canLink = true;
-    if (OnCanLinkObjects && SuspendQueryEvents == 0)
-        OnCanLinkObjects(this, link, source, target, canLink);
-    return canLink;
-}
-
-void TGraphControl::FireCanMoveResizeNode(TGraphNode* node, int& newLeft, int& newTop, int& newWidth,
-                                          int& newHeight, bool& canMove, bool& canResize)
-{
-    if (OnCanMoveResizeNode && SuspendQueryEvents == 0)
-        OnCanMoveResizeNode(this, node, newLeft, newTop, newWidth, newHeight, canMove, canResize);
-}
-
-bool TGraphControl::FireCanRemoveObject(TGraphObject* graphObject)
-{
-    bool canRemove = true;
-    if (OnCanRemoveObject && SuspendQueryEvents == 0)
-        OnCanRemoveObject(this, graphObject, canRemove);
-    return canRemove;
-}
-
-void TGraphControl::FireNodeMoveResize(TGraphNode* node)
-{
-    if (OnNodeMoveResize)
-        OnNodeMoveResize(this, node);
-}
-
-// --- Class registry --------------------------------------------------------------------------------
-
-void TGraphControl::Register(const TGraphObjectClass* cls)
-{
-    auto& list = Registry().ListFor(cls);
-    if (std::find(list.begin(), list.end(), cls) == list.end())
-        list.push_back(cls);
-}
-
-void TGraphControl::Unregister(const TGraphObjectClass* cls)
-{
-    auto& list = Registry().ListFor(cls);
-    list.erase(std::remove(list.begin(), list.end(), cls), list.end());
-}
-
-int TGraphControl::NodeClassCount()
-{
-    return static_cast<int>(Registry().Nodes.size());
-}
-
-int TGraphControl::LinkClassCount()
-{
-    return static_cast<int>(Registry().Links.size());
-}
-
-const TGraphObjectClass* TGraphControl::NodeClasses(int index)
-{
-    const auto& list = Registry().Nodes;
-    if (index < 0 || index >= static_cast<int>(list.size()))
-        throw EListError(FormatIndexMessage("List index out of bounds (%d)", index));
-    return list[static_cast<size_t>(index)];
-}
-
-const TGraphObjectClass* TGraphControl::LinkClasses(int index)
-{
-    const auto& list = Registry().Links;
-    if (index < 0 || index >= static_cast<int>(list.size()))
-        throw EListError(FormatIndexMessage("List index out of bounds (%d)", index));
-    return list[static_cast<size_t>(index)];
-}
-
-const TGraphObjectClass* TGraphControl::FindClass(std::string_view name)
-{
-    for (const auto* list : {&Registry().Nodes, &Registry().Links})
-        for (const auto* cls : *list)
-            if (SameIdent(cls->Name, name))
-                return cls;
-    return nullptr;
+    TGraphObject::TKeepAlive keep(target);
+    ChangeObjectAtCursor(target);
+    return target && !target->Gone() ? target : nullptr;
 }

@@ -1,7 +1,16 @@
 // TGraphControl: owns, shows, edits and stores one graph. This header holds the whole control; its
-// parts live in separate sources: the container (objects, selection, identifiers, events, class
-// registry) in graphcontrol.cpp, the constraints in graphconstraints.cpp, and the view, interaction,
-// output and storage parts beside them as they grow.
+// parts live in separate sources:
+//   graphcontrol.cpp          the container: objects, selection, identifiers, update batching, the
+//                             modified flag and the graph's side of drags
+//   graphcontrol_events.cpp   the event dispatchers (FireXxx)
+//   classregistry.cpp         the class registry and the engine's own classes
+//   graphconstraints.cpp      the placement bounds (TGraphConstraints)
+//   graphview.cpp             zoom, coordinate mapping, invalidation and painting
+//   scrollbar.cpp             the scroll bars and scrolling into view
+//   graphinput.cpp            the input entry points
+//   graphoutput.cpp           arranging the selection and output
+//   storage/graphcontrol_storage.cpp, storage/graphcontrol_clipboard.cpp
+//                             documents, object lists, state snapshots, the clipboard
 //
 // The control reaches its window only through a TControlHost; without one it runs headless.
 #pragma once
@@ -151,12 +160,16 @@ public:
     TGraphLink* InsertLink(const TPoints& points, TGraphObject* target, TGraphLinkClass linkClass = nullptr);
     TGraphLink* InsertLink(const TPoints& points, TGraphLinkClass linkClass = nullptr);
 
+    // The object carrying the identifier, from the identifier index. When several do (only while a
+    // read is in flight or after one failed), the last of them in the object list.
     TGraphObject* FindObjectByID(uint32_t id) const;
     int ObjectsCount(const TGraphObjectClass* cls = nullptr) const;
     int SelectedObjectsCount(const TGraphObjectClass* cls = nullptr) const;
     int ForEachObject(const TGraphForEachMethod& callback, intptr_t userData, bool selection);
     TGraphObject* FindNextObject(int startIndex, bool inclusive, bool backward, bool wrap,
                                  const TGraphObjectClass* cls = nullptr) const;
+    // Selects the selectable object of the class after (or before) the first selected one, cycling;
+    // false when there is none, or when an event handler freed it on the way.
     bool SelectNextObject(bool backward, const TGraphObjectClass* cls = nullptr);
     void ClearSelection();
     void Clear();
@@ -188,7 +201,7 @@ public:
     THitCode DragHitTest() const { return fDragHitTest; }
     TPoint DragTargetPt() const { return fDragTargetPt; }
 
-    // --- Class registry (shared by all controls) -----------------------------------------------
+    // --- Class registry (classregistry.cpp; shared by all controls) ----------------------------
     static void Register(const TGraphObjectClass* cls);
     static void Unregister(const TGraphObjectClass* cls);
     static int NodeClassCount();
@@ -451,7 +464,7 @@ public:
     bool QueryEventsSuspended() const { return SuspendQueryEvents > 0; }
     int SuspendQueryEvents = 0;
 
-    // --- Dispatchers, in their documented order -------------------------------------------------
+    // --- Dispatchers, in their documented order (graphcontrol_events.cpp) ----------------------
     virtual void FireZoomChange();
     virtual void FireGraphChange();
     virtual void FireCommandModeChange();
@@ -538,10 +551,13 @@ private:
     void MarkAllBoundsStale() { fBoundsStale[0] = fBoundsStale[1] = fBoundsStale[2] = true; }
     TRect CachedBounds(TBoundsCache which, const TGraphObjectList& list);
     void InvalidateClientRect(const TRect* rect);
-    // Identifier index: how many objects of the graph carry each identifier.
-    void IndexID(uint32_t id);
-    void UnindexID(uint32_t id);
+    // Identifier index: one entry per place of fObjects, naming the object that stands there.
+    void IndexID(uint32_t id, TGraphObject* graphObject);
+    void UnindexID(uint32_t id, TGraphObject* graphObject);
     bool IDInUseByOther(uint32_t id, const TGraphObject* other) const;
+    // Makes target the object at the cursor and answers it; none when an enter or leave handler freed
+    // it meanwhile.
+    TGraphObject* EnterObjectAtCursor(TGraphObject* target);
 
     TControlHost* fHost = nullptr;
     bool fDestroying = false;
@@ -589,8 +605,17 @@ private:
     TMemoryStream fUndoStorage;
     TGraphClipboardFormats fClipboardFormats{TGraphClipboardFormat::cfNative};
 
-    // Identifiers in use: identifier -> number of objects of fObjects carrying it.
-    std::unordered_map<uint32_t, int> fIDsInUse;
+    // Identifiers in use: identifier -> the object carrying it and the number of places of fObjects
+    // that carry it (an object standing twice counts twice). Several objects share an identifier only
+    // while a read is in flight or after one failed; then fSharedIDs knows them all and Object is any
+    // one of them.
+    struct TIDCarrier {
+        TGraphObject* Object = nullptr;
+        int Count = 0;
+    };
+    std::unordered_map<uint32_t, TIDCarrier> fIDsInUse;
+    // For the identifiers with Count > 1: each carrier and the number of its places.
+    std::unordered_map<uint32_t, std::unordered_map<TGraphObject*, int>> fSharedIDs;
 
     // --- View and scroll-bar fields -----------------------------------------------------------
     TColor fColor = clWindow;

@@ -1,6 +1,7 @@
 // Input entry points of the graph control. The window translates its events into these. The command
 // modes, the marked area and the key map are not here yet: for now events simply go to the object
-// under the pointer (or the one being dragged), and keys to the selected objects.
+// under the pointer (or the one being dragged), and keys to the selected objects. An object that an
+// enter or leave handler frees on the way counts as nothing under the pointer.
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
 
@@ -9,8 +10,7 @@ void TGraphControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (fHost && !fHost->HasFocus())
         fHost->SetFocus();
     const TPoint pt = ClientToGraph(x, y);
-    TGraphObject* target = fDragSource ? fDragSource : FindObjectAt(pt.X, pt.Y);
-    ChangeObjectAtCursor(target);
+    TGraphObject* target = EnterObjectAtCursor(fDragSource ? fDragSource : FindObjectAt(pt.X, pt.Y));
     if (target && target->Options().Has(TGraphObjectOption::goSelectable))
         target->HandleMouseDown(button, shift, pt);
     else if (!target && button == TMouseButton::mbLeft && !shift.Has(TShiftStateItem::ssShift))
@@ -20,8 +20,7 @@ void TGraphControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
 void TGraphControl::MouseMove(TShiftState shift, int x, int y)
 {
     const TPoint pt = ClientToGraph(x, y);
-    TGraphObject* target = fDragSource ? fDragSource : FindObjectAt(pt.X, pt.Y);
-    ChangeObjectAtCursor(target);
+    TGraphObject* target = EnterObjectAtCursor(fDragSource ? fDragSource : FindObjectAt(pt.X, pt.Y));
     if (target)
         target->HandleMouseMove(shift, pt);
     else
@@ -31,8 +30,7 @@ void TGraphControl::MouseMove(TShiftState shift, int x, int y)
 void TGraphControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     const TPoint pt = ClientToGraph(x, y);
-    TGraphObject* target = fDragSource ? fDragSource : FindObjectAt(pt.X, pt.Y);
-    ChangeObjectAtCursor(target);
+    TGraphObject* target = EnterObjectAtCursor(fDragSource ? fDragSource : FindObjectAt(pt.X, pt.Y));
     if (target)
         target->HandleMouseUp(button, shift, pt);
     else

@@ -21,11 +21,6 @@ constexpr THitCode kMarkerBits =
 // Hit codes address points and segments up to this index.
 constexpr int kMaxHitIndex = 0xFFFF;
 
-bool IsGone(const TGraphObject* o)
-{
-    return o->States().Has(TGraphObjectState::osDestroying);
-}
-
 int HitIndex(THitCode ht)
 {
     return static_cast<int>(ht >> 16);
@@ -86,10 +81,10 @@ TGraphLink* TGraphLink::Build(TGraphLink* link, TGraphObject* source, const TPoi
             l->Hook(0, source);
         else if (target)
             l->Hook(l->PointCount() - 1, target);
-        if (IsGone(l) || l->fSource != source || l->fTarget != target)
+        if (l->Gone() || l->fSource != source || l->fTarget != target)
             throw EGraphInvalidOperation();
     });
-    if (IsGone(link))
+    if (link->Gone())
         throw EGraphInvalidOperation(); // a handler of the insertion deleted it again
     return link;
 }
@@ -213,7 +208,7 @@ bool TGraphLink::NormalizeBreakPoints(TLinkNormalizeOptions options)
     auto removeAt = [&](int index) {
         const int before = PointCount();
         RemovePoint(index);
-        const bool shrank = PointCount() < before && !IsGone(this);
+        const bool shrank = PointCount() < before && !Gone();
         removed = removed || PointCount() < before;
         return shrank;
     };
@@ -510,7 +505,7 @@ TGraphObject* TGraphLink::LiveHookingObject() const
     if (!fHookingObject)
         return nullptr;
     TGraphObject* o = Owner()->FindObjectByID(fHookingObjectID);
-    return o == fHookingObject && !IsGone(o) ? o : nullptr;
+    return o == fHookingObject && !o->Gone() ? o : nullptr;
 }
 
 void TGraphLink::HandleMouseDown(TMouseButton button, TShiftState shift, TPoint pt)
@@ -519,7 +514,7 @@ void TGraphLink::HandleMouseDown(TMouseButton button, TShiftState shift, TPoint 
     const bool wasDragging = Dragging();
     if (wasDragging)
         EndDrag(true);
-    if (IsGone(this))
+    if (Gone())
         return;
 
     // A right-button press during a point drag leaves a new point where the pointer is and the drag
@@ -550,7 +545,7 @@ void TGraphLink::HandleMouseDown(TMouseButton button, TShiftState shift, TPoint 
         switch (fChangeMode) {
         case TLinkChangeMode::lcmInsertPoint: {
             const int index = AddBreakPoint(pt);
-            if (IsGone(this))
+            if (Gone())
                 return;
             if (index > 0) {
                 fMovingPoint = index;
@@ -564,7 +559,7 @@ void TGraphLink::HandleMouseDown(TMouseButton button, TShiftState shift, TPoint 
         }
         case TLinkChangeMode::lcmRemovePoint:
             RemovePoint(HitIndex(ht));
-            if (IsGone(this))
+            if (Gone())
                 return;
             if (PointCount() == 0) {
                 Free(); // the memory goes when this handler returns
@@ -582,7 +577,7 @@ void TGraphLink::HandleMouseDown(TMouseButton button, TShiftState shift, TPoint 
             fAcceptingHook = hooked != nullptr;
             if (hooked)
                 Unhook(hooked);
-            if (IsGone(this))
+            if (Gone())
                 return;
             break;
         }
@@ -619,7 +614,7 @@ void TGraphLink::HandleMouseMove(TShiftState shift, TPoint pt)
         fHookingObject = o;
         fHookingObjectID = o ? o->ID() : 0;
         const bool accept = !shift.Has(TShiftStateItem::ssAlt) && o && CanHook(fMovingPoint, o);
-        if (IsGone(this))
+        if (Gone())
             return;
         if (accept != fAcceptingHook) {
             fAcceptingHook = accept;
@@ -636,7 +631,7 @@ void TGraphLink::HandleMouseUp(TMouseButton button, TShiftState shift, TPoint pt
     if (Dragging() && button == TMouseButton::mbRight && fChangeMode == TLinkChangeMode::lcmMovePoint)
         return;
     TGraphObject::HandleMouseUp(button, shift, pt);
-    if (!IsGone(this) && fChangeMode == TLinkChangeMode::lcmMovePoint && fAcceptingHook) {
+    if (!Gone() && fChangeMode == TLinkChangeMode::lcmMovePoint && fAcceptingHook) {
         // The object may have been deleted since the pointer was over it.
         if (TGraphObject* o = LiveHookingObject())
             Hook(fMovingPoint, o);

@@ -12,7 +12,7 @@
 //
 // Re-entrancy: hooking and unhooking fire graph events whose handlers may delete this link, the
 // objects it is hooked to, or change the link again. Operations that call out hold the objects they
-// work on (TKeepAlive) and check osDestroying before they touch lists again, so no reference to a
+// work on (TKeepAlive) and check Gone() before they touch lists again, so no reference to a
 // destroyed object is ever kept.
 #pragma once
 

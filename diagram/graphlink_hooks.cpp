@@ -16,11 +16,6 @@ namespace {
 constexpr TGraphChangeFlags kHookChange{TGraphChangeFlag::gcView, TGraphChangeFlag::gcData,
                                         TGraphChangeFlag::gcDependency};
 
-bool IsGone(const TGraphObject* o)
-{
-    return o->States().Has(TGraphObjectState::osDestroying);
-}
-
 // What the graph shows of itself in graph coordinates: the client area converted.
 TRect VisibleBoundsOf(const TGraphControl* graph)
 {
@@ -76,7 +71,7 @@ bool TGraphLink::CanHookEnd(bool atTarget, TGraphObject* graphObject)
 {
     // Objects of another graph, objects on their way out and this link itself never take a hook, and
     // two links are never hooked to each other both ways.
-    if (!graphObject || graphObject == this || IsGone(this) || IsGone(graphObject) ||
+    if (!graphObject || graphObject == this || Gone() || graphObject->Gone() ||
         graphObject->Owner() != Owner() || HasEndOn(graphObject, this))
         return false;
     TGraphObject* same = atTarget ? fTarget : fSource;
@@ -89,14 +84,14 @@ bool TGraphLink::CanHookEnd(bool atTarget, TGraphObject* graphObject)
     const int index = atTarget ? TargetIndex() : 0;
     bool can = Owner()->FireCanHookLink(graphObject, this, index,
                                         graphObject->Options().Has(TGraphObjectOption::goLinkable));
-    if (IsGone(this) || IsGone(graphObject))
+    if (Gone() || graphObject->Gone())
         return false;
     other = atTarget ? fSource : fTarget; // the handler may have changed the other end
     if (can && !CheckingLink && other) {
         TKeepAlive keepOther(other);
         can = atTarget ? Owner()->FireCanLinkObjects(this, other, graphObject)
                        : Owner()->FireCanLinkObjects(this, graphObject, other);
-        if (IsGone(this) || IsGone(graphObject))
+        if (Gone() || graphObject->Gone())
             return false;
     }
     return can;
@@ -125,7 +120,7 @@ bool TGraphLink::HookEnd(bool atTarget, TGraphObject* graphObject)
         TFinally end([this] { EndUpdate(); });
         UnhookEnd(atTarget);
         // The unhook event's handler may have deleted either object or hooked this end meanwhile.
-        if (IsGone(this) || IsGone(graphObject) || (atTarget ? fTarget : fSource) ||
+        if (Gone() || graphObject->Gone() || (atTarget ? fTarget : fSource) ||
             (atTarget ? fSource : fTarget) == graphObject)
             return false;
         if (atTarget) {
@@ -144,7 +139,7 @@ bool TGraphLink::HookEnd(bool atTarget, TGraphObject* graphObject)
         // Closing the update runs AdjustToReferences, which puts the end on the object.
         ReportChange(kHookChange);
     }
-    if (IsGone(this) || IsGone(graphObject) || (atTarget ? fTarget : fSource) != graphObject)
+    if (Gone() || graphObject->Gone() || (atTarget ? fTarget : fSource) != graphObject)
         return false;
     Owner()->FireObjectHook(graphObject, this, atTarget ? PointCount() - 1 : 0);
     return true;
@@ -220,7 +215,7 @@ void TGraphLink::SetSource(TGraphObject* value)
     BeginUpdate();
     TFinally end([this] { EndUpdate(); });
     UnhookEnd(false);
-    if (value && !IsGone(this))
+    if (value && !Gone())
         HookEnd(false, value);
 }
 
@@ -233,7 +228,7 @@ void TGraphLink::SetTarget(TGraphObject* value)
     TFinally end([this] { EndUpdate(); });
     // By role, not by index: on a one-point link index 0 would name the source.
     UnhookEnd(true);
-    if (value && !IsGone(this))
+    if (value && !Gone())
         HookEnd(true, value);
 }
 
@@ -260,7 +255,7 @@ bool TGraphLink::CanLink(TGraphObject* aSource, TGraphObject* aTarget)
     if (!CanHookEnd(false, aSource) || !CanHookEnd(true, aTarget))
         return false;
     const bool can = Owner()->FireCanLinkObjects(this, aSource, aTarget);
-    return can && !IsGone(this) && !IsGone(aSource) && !IsGone(aTarget);
+    return can && !Gone() && !aSource->Gone() && !aTarget->Gone();
 }
 
 bool TGraphLink::Link(TGraphObject* aSource, TGraphObject* aTarget)
@@ -270,7 +265,7 @@ bool TGraphLink::Link(TGraphObject* aSource, TGraphObject* aTarget)
     TKeepAlive keepSelf(this), keepSource(aSource), keepTarget(aTarget);
     if (!CanLink(aSource, aTarget))
         return false;
-    auto gone = [&] { return IsGone(this) || IsGone(aSource) || IsGone(aTarget); };
+    auto gone = [&] { return Gone() || aSource->Gone() || aTarget->Gone(); };
     BeginUpdate();
     TFinally end([this] { EndUpdate(); });
     if (aSource != fSource) {
@@ -414,7 +409,7 @@ void TGraphLink::ResolveReferences()
     // A document may name anything: an end that would break the hook rules (this link itself, a link
     // hooked to this one, both ends on one object) is dropped.
     auto acceptable = [&](TGraphObject* o, TGraphObject* otherEnd) {
-        return o && o != this && o != otherEnd && !IsGone(o) && !HasEndOn(o, this);
+        return o && o != this && o != otherEnd && !o->Gone() && !HasEndOn(o, this);
     };
     if (fSourceID != 0 && !fSource) {
         if (TGraphObject* o = Owner()->FindObjectByID(fSourceID)) {

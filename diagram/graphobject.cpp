@@ -135,7 +135,7 @@ void TGraphObject::AssignTo(TPersistent* Dest) const
 
 bool TGraphObject::Showing() const
 {
-    return (fVisible || fOwner->ShowHiddenObjects()) && !HasState(TGraphObjectState::osDestroying);
+    return (fVisible || fOwner->ShowHiddenObjects()) && !Gone();
 }
 
 bool TGraphObject::IsLocked() const
@@ -226,7 +226,8 @@ void TGraphObject::SetHasCustomData(bool value)
 void TGraphObject::SetSelected(bool value)
 {
     TKeepAlive keep(this);
-    value = value && fOptions.Has(TGraphObjectOption::goSelectable);
+    // A handler may have freed the object before it is selected; the selection never holds it then.
+    value = value && fOptions.Has(TGraphObjectOption::goSelectable) && !Gone();
     if (fSelected == value)
         return;
     fSelected = value;

@@ -75,6 +75,11 @@ public:
     TGraphControl* Owner() const { return fOwner; }
     TGraphObjectStates States() const { return fStates; }
     bool Dragging() const { return fStates.Has(TGraphObjectState::osDragging); }
+    // True from the moment Free() starts tearing the object down: it leaves (or has left) its graph
+    // and every list, and is neither selected, drawn nor hit any more. Its memory stays only while an
+    // operation holds it (see the header comment), so code that called out to handlers checks this
+    // before it touches the object's lists, its graph or its neighbours again.
+    bool Gone() const { return fStates.Has(TGraphObjectState::osDestroying); }
     // Drawn and hit: Visible, or the graph shows hidden objects.
     bool Showing() const;
 
@@ -206,14 +211,19 @@ public:
     TGraphObject* ConvertTo(const TGraphObjectClass* anotherClass);
 
 protected:
-    // Held by operations that call out to handlers; see the header comment.
+    // Held by operations that call out to handlers; see the header comment. Holding none is allowed,
+    // so callers with an optional object need not test first.
     class TKeepAlive
     {
     public:
-        explicit TKeepAlive(TGraphObject* o) : fObject(o) { ++o->fBusy; }
+        explicit TKeepAlive(TGraphObject* o) : fObject(o)
+        {
+            if (o)
+                ++o->fBusy;
+        }
         ~TKeepAlive()
         {
-            if (--fObject->fBusy == 0 && fObject->fDeletePending)
+            if (fObject && --fObject->fBusy == 0 && fObject->fDeletePending)
                 delete fObject;
         }
         TKeepAlive(const TKeepAlive&) = delete;

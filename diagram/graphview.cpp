@@ -485,7 +485,7 @@ void TGraphControl::RenderList(TCanvas& canvas, const TGraphObjectList& list)
     });
     auto renderPass = [&](int kind) { // 0 all, 1 links, 2 nodes
         for (TGraphObject* o : candidates) {
-            if (o->fFreeing || o->HasState(TGraphObjectState::osDestroying))
+            if (o->fFreeing || o->Gone())
                 continue;
             if (kind == 1 && !o->IsLink())
                 continue;

@@ -84,11 +84,13 @@ private:
 class TIDTally
 {
 public:
-    explicit TIDTally(const std::unordered_map<uint32_t, int>& inUse)
+    // From the graph's identifier index: identifier -> carrier with its Count.
+    template <class TIDIndex>
+    explicit TIDTally(const TIDIndex& inUse)
     {
-        for (const auto& [id, count] : inUse) {
-            if (count > 0) {
-                fCounts[id] = count;
+        for (const auto& [id, carrier] : inUse) {
+            if (carrier.Count > 0) {
+                fCounts[id] = carrier.Count;
                 fRuns.Add(id);
             }
         }
@@ -330,7 +332,13 @@ void TGraphControl::SaveObjectStates(TStream& stream, const TGraphObjectList& ob
     for (int i = 0; i < objectList.Count(); ++i) {
         TGraphObject* o = objectList.Items(i);
         stream.WriteInt32(static_cast<int32_t>(o->ID()));
-        o->SaveToStream(stream);
+        // A complete record, defaults included: read back over the object, it puts back every
+        // property that changed since, also one that left its default.
+        TGraphObject::TKeepAlive keep(o);
+        o->IncludeState(TGraphObjectState::osWriting);
+        TFinally done([o] { o->ExcludeState(TGraphObjectState::osWriting); });
+        TPropertyWriter writer(stream);
+        WriteObjectRecord(writer, *o, TRecordMode::rmComplete);
     }
 }
 
@@ -364,11 +372,10 @@ void TGraphControl::ReplaceInPlace(TGraphObject* oldObject, TGraphObject* newObj
     newObject->fInObjects = oldObject->fInObjects;
     oldObject->fInObjects = 0;
     newObject->fZStamp = oldObject->fZStamp;
-    if (newObject->fID != oldObject->fID) {
-        for (int i = 0; i < newObject->fInObjects; ++i) {
-            UnindexID(oldObject->fID);
-            IndexID(newObject->fID);
-        }
+    // The identifier index names the object, so it changes hands even when the identifier stays.
+    for (int i = 0; i < newObject->fInObjects; ++i) {
+        UnindexID(oldObject->fID, oldObject);
+        IndexID(newObject->fID, newObject);
     }
     fSpatialIndex.Remove(oldObject);
     fSpatialIndex.Update(newObject, IndexRectOf(newObject));

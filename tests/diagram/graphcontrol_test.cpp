@@ -57,6 +57,40 @@ TEST_F(GraphControlTest, IdentifiersCountUpAndSkipNumbersInUse)
     EXPECT_EQ(e->ID(), 5u);
 }
 
+TEST_F(GraphControlTest, FindObjectByIDFollowsTheListAndNamesTheLastOfSeveralCarriers)
+{
+    TGraphObject* a = g.InsertNode({0, 0, 20, 20});
+    TGraphObject* b = g.InsertNode({30, 0, 50, 20});
+    TGraphObject* c = g.InsertNode({60, 0, 80, 20});
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        uint32_t id;
+        std::function<TGraphObject*()> expected;
+    };
+    // Two carriers of one number exist while a read is in flight; the list order decides then.
+    const Step steps[] = {
+        {"one carrier", [] {}, 2, [&] { return b; }},
+        {"c takes a's number and stands after it", [&] { g.ChangeObjectID(c, 1); }, 1, [&] { return c; }},
+        {"c's old number names nothing", [] {}, 3, [] { return nullptr; }},
+        {"c sent to the back", [&] { c->SendToBack(); }, 1, [&] { return a; }},
+        {"the later carrier converted", [&] { a = a->ConvertTo(&TEllipticNode::ClassInfo); }, 1,
+         [&] { return a; }},
+        {"the later carrier freed", [&] { a->Free(); }, 1, [&] { return c; }},
+        {"the one carrier converted", [&] { c = c->ConvertTo(&TEllipticNode::ClassInfo); }, 1,
+         [&] { return c; }},
+        {"b takes the number after c", [&] { g.ChangeObjectID(b, 1); }, 1, [&] { return b; }},
+        {"c brought to the front", [&] { c->BringToFront(); }, 1, [&] { return c; }},
+        {"c gives the number up", [&] { g.ChangeObjectID(c, 7); }, 1, [&] { return b; }},
+        {"c under its new number", [] {}, 7, [&] { return c; }},
+        {"b freed", [&] { b->Free(); }, 1, [] { return nullptr; }},
+    };
+    for (const auto& step : steps) {
+        step.action();
+        EXPECT_EQ(g.FindObjectByID(step.id), step.expected()) << step.name;
+    }
+}
+
 TEST_F(GraphControlTest, EventOrderFollowsTheDocumentedTable)
 {
     TEventLog log(g);
@@ -253,6 +287,78 @@ TEST_F(GraphControlTest, DeleteAsksTheApplicationFirst)
     // While query events are suspended (clearing), the verdict keeps its starting value.
     g.Clear();
     EXPECT_EQ(g.Objects().Count(), 0);
+}
+
+TEST_F(GraphControlTest, QueryEventsAreNotAskedWhileSuspendedAndKeepTheirStartingVerdict)
+{
+    auto* n = g.InsertNode({0, 0, 20, 20});
+    int asked = 0;
+    g.OnCanHookLink = [&](TGraphControl*, TGraphObject*, TGraphLink*, int, bool& can) {
+        ++asked;
+        can = !can;
+    };
+    g.OnCanLinkObjects = [&](TGraphControl*, TGraphLink*, TGraphObject*, TGraphObject*, bool& can) {
+        ++asked;
+        can = false;
+    };
+    g.OnCanRemoveObject = [&](TGraphControl*, TGraphObject*, bool& can) {
+        ++asked;
+        can = false;
+    };
+    g.OnCanMoveResizeNode = [&](TGraphControl*, TGraphNode*, int&, int&, int&, int&, bool& canMove, bool&) {
+        ++asked;
+        canMove = false;
+    };
+    g.OnObjectContextPopup = [&](TGraphControl*, TGraphObject*, TPoint, bool& handled) {
+        ++asked;
+        handled = true;
+    };
+    g.OnObjectChange = [&](TGraphControl*, TGraphObject*) { ++asked; };
+    struct Case {
+        const char* name;
+        bool query;
+        std::function<bool()> fire;
+        bool answered; // the verdict once the handler has been asked
+        bool unasked;  // the verdict it starts from
+    } cases[] = {
+        {"can hook, from true", true, [&] { return g.FireCanHookLink(n, nullptr, 0, true); }, false, true},
+        {"can hook, from false", true, [&] { return g.FireCanHookLink(n, nullptr, 0, false); }, true, false},
+        {"can link", true, [&] { return g.FireCanLinkObjects(nullptr, n, n); }, false, true},
+        {"can remove", true, [&] { return g.FireCanRemoveObject(n); }, false, true},
+        {"can move or resize", true,
+         [&] {
+             int left = 0, top = 0, width = 20, height = 20;
+             bool canMove = true, canResize = true;
+             g.FireCanMoveResizeNode(n, left, top, width, height, canMove, canResize);
+             return canMove;
+         },
+         false, true},
+        {"context popup answers but is no query", false,
+         [&] { return g.FireObjectContextPopup(n, {}); }, true, false},
+        {"object change is a notification", false,
+         [&] {
+             g.FireObjectChange(n);
+             return true;
+         },
+         true, true},
+    };
+    for (const bool suspended : {false, true}) {
+        g.SuspendQueryEvents = suspended ? 1 : 0;
+        for (const auto& c : cases) {
+            asked = 0;
+            const bool verdict = c.fire();
+            const bool ask = !suspended || !c.query;
+            EXPECT_EQ(asked, ask ? 1 : 0) << c.name << (suspended ? ", suspended" : "");
+            EXPECT_EQ(verdict, ask ? c.answered : c.unasked) << c.name << (suspended ? ", suspended" : "");
+        }
+    }
+    g.SuspendQueryEvents = 0;
+    g.OnCanHookLink = nullptr;
+    g.OnCanLinkObjects = nullptr;
+    g.OnCanRemoveObject = nullptr;
+    g.OnCanMoveResizeNode = nullptr;
+    g.OnObjectContextPopup = nullptr;
+    g.OnObjectChange = nullptr;
 }
 
 TEST_F(GraphControlTest, ClearFiresRemovalsLastFirstAndOneGraphChange)
@@ -492,6 +598,24 @@ TEST_F(GraphControlTest, DragMovesTheSelectionAndMarksTheGraphModifiedOnceAtTheE
     for (const auto& e : log.Events)
         graphChanges += e == "GraphChange";
     EXPECT_EQ(graphChanges, 1);
+}
+
+TEST_F(GraphControlTest, ADragEndedByItsBeginDragHandlerLeavesNothingDragging)
+{
+    auto* a = g.InsertNode({16, 16, 56, 56});
+    auto* b = g.InsertNode({80, 16, 120, 56});
+    a->SetSelected(true);
+    b->SetSelected(true);
+    // Switching the command mode ends a running drag.
+    g.OnObjectBeginDrag = [](TGraphControl* graph, TGraphObject*, THitCode) {
+        graph->SetCommandMode(TGraphCommandMode::cmPan);
+    };
+    EXPECT_FALSE(a->BeginDrag({30, 30}));
+    g.OnObjectBeginDrag = nullptr;
+    EXPECT_EQ(g.DragSource(), nullptr);
+    EXPECT_EQ(g.DraggingObjects().Count(), 0);
+    EXPECT_FALSE(a->Dragging());
+    EXPECT_FALSE(b->Dragging());
 }
 
 } // namespace
