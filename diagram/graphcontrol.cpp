@@ -633,8 +633,8 @@ void TGraphControl::SetCommandMode(TGraphCommandMode value)
 {
     if (fCommandMode == value)
         return;
-    if (fDragSource)
-        fDragSource->EndDrag(false);
+    // A gesture under way ends without its result (a drag is cancelled, a band dropped).
+    fGesture->Cancel();
     fCommandMode = value;
     if (value == TGraphCommandMode::cmViewOnly || value == TGraphCommandMode::cmInsertNode ||
         value == TGraphCommandMode::cmInsertLink)
@@ -652,9 +652,12 @@ bool TGraphControl::StartDragging(TGraphObject* graphObject, TPoint pt, THitCode
     // Handlers called from here on may end the drag, by freeing its source say (its removal ends
     // the drag); then there is no drag left to start.
     TGraphObject::TKeepAlive keep(graphObject);
+    const bool inserting =
+        fCommandMode == TGraphCommandMode::cmInsertNode || fCommandMode == TGraphCommandMode::cmInsertLink;
     fDragSource = graphObject;
     fDragHitTest = ht;
     fDragSourcePt = fDragTargetPt = pt;
+    EnterGesture(inserting ? TGestureKind::gkInserting : TGestureKind::gkDragging);
     if (!graphObject->Selected()) {
         ClearSelection();
         graphObject->SetSelected(true);
@@ -664,7 +667,7 @@ bool TGraphControl::StartDragging(TGraphObject* graphObject, TPoint pt, THitCode
     fDraggingObjects.Clear();
     fDraggingObjects.SetCapacity(fSelectedObjects.Count());
     fDraggingObjects.Add(graphObject);
-    if (fCommandMode == TGraphCommandMode::cmInsertNode || fCommandMode == TGraphCommandMode::cmInsertLink) {
+    if (inserting) {
         fDragModified = true;
         return true;
     }
@@ -732,6 +735,7 @@ void TGraphControl::StopDragging(bool accept)
     // takes it off the list.
     TGraphObject::TKeepAlive keep(source);
     fDragSource = nullptr;
+    EnterGesture(TGestureKind::gkIdle);
     for (TGraphObject* o = fDraggingObjects.Last(); o; o = fDraggingObjects.Prior()) {
         if (o == source)
             continue;

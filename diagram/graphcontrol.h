@@ -7,7 +7,7 @@
 //   graphconstraints.cpp      the placement bounds (TGraphConstraints)
 //   graphview.cpp             zoom, coordinate mapping, invalidation and painting
 //   scrollbar.cpp             the scroll bars and scrolling into view
-//   graphinput.cpp            the input entry points
+//   interaction/              the input entry points and the gestures of editing (gesture.h)
 //   graphoutput.cpp           arranging the selection and output
 //   storage/graphcontrol_storage.cpp, storage/graphcontrol_clipboard.cpp
 //                             documents, object lists, state snapshots, the clipboard
@@ -26,6 +26,7 @@
 #include "diagram/graphobject.h"
 #include "diagram/graphobjectlist.h"
 #include "diagram/graphtypes.h"
+#include "diagram/interaction/gesture.h"
 #include "diagram/persistent.h"
 #include "diagram/scrollbar.h"
 #include "diagram/spatialindex.h"
@@ -36,6 +37,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/picture.h"
 
 // Placement bounds of a graph: where objects may be put.
@@ -365,22 +367,53 @@ public:
     // The window gained or lost the keyboard focus.
     virtual void FocusChanged(bool focused);
 
-    // --- Input entry points (the host translates its events into these; client coordinates) -----
-    // Until the interaction part exists they route to the object under the pointer: a press to its
-    // HandleMouseDown, moves and the release to the drag source or the object under the pointer, and
-    // keys to the selected objects (Tab selects the next object).
+    // --- Interaction (interaction/) ------------------------------------------------------------
+    // The host translates its events into these entry points (client coordinates), in the toolkit's
+    // order: a left press captures the mouse, then MouseDown; a left release ends the capture, then
+    // Click (a single press released inside the client area), then MouseUp; the second press of a
+    // double click gives DoubleClick, then MouseDown with ssDouble; after a right release the
+    // context-menu request. Each entry point tracks the object under the pointer and hands the event
+    // to the current gesture.
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void Click();
     virtual void DoubleClick();
     virtual void MouseLeave();
-    // True when the key was used; the host then keeps it from its own focus handling.
+    // Key presses arrive before the host's own key handling: true when the key was used, and the
+    // host then keeps it from its focus handling (Tab, arrows). Releases arrive after it.
     virtual bool KeyDown(uint16_t& key, TShiftState shift);
     virtual void KeyUp(uint16_t& key, TShiftState shift);
     // True when the request was handled (no further menu should show).
     virtual bool ContextPopup(TPoint mousePos);
     // The tool tip at a client point: true with its text and the client area it stays valid for.
     virtual bool InfoTip(TPoint clientPt, std::u16string& text, TRect& hotArea);
+
+    // Selects what the rectangle touches: objects of the class (any when none) whose ContainsRect
+    // holds get Selected := not (keepOld and Selected); without keepOld everything else is deselected.
+    void ToggleSelection(const TRect& rect, bool keepOld, const TGraphObjectClass* cls = nullptr);
+    // Whether the control handles keys itself (arrows, Tab, Escape and the pan mode's arrows).
+    bool DefaultKeyMap() const { return fDefaultKeyMap; }
+    void SetDefaultKeyMap(bool value) { fDefaultKeyMap = value; }
+    // The menu shown for the selected objects on a context-menu request; not owned.
+    TPopupMenu* ObjectPopupMenu() const { return fObjectPopupMenu; }
+    void SetObjectPopupMenu(TPopupMenu* menu) { fObjectPopupMenu = menu; }
+    // The gesture under way.
+    TGestureKind Gesture() const { return fGesture->Kind(); }
+
+    // The control's own input events, fired where a window's would be: mouse down before the
+    // graph's handling of the press, move and up after it; click and double click when no object is
+    // selected; the context menu when nothing else handled the request.
+    using TGraphMouseEvent =
+        std::function<void(TGraphControl* Graph, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+    using TGraphMouseMoveEvent = std::function<void(TGraphControl* Graph, TShiftState Shift, int X, int Y)>;
+    using TGraphContextEvent = std::function<void(TGraphControl* Graph, TPoint MousePos, bool& Handled)>;
+    TGraphMouseEvent OnMouseDown;
+    TGraphMouseMoveEvent OnMouseMove;
+    TGraphMouseEvent OnMouseUp;
+    TGraphNotifyEvent OnClick;
+    TGraphNotifyEvent OnDblClick;
+    TGraphContextEvent OnContextPopup;
 
     // --- Documents and object lists (storage/graphcontrol_storage.cpp) ----------------------------------
     // The application's custom data of an object: OnObjectWrite fills an empty stream when a record
@@ -543,8 +576,41 @@ protected:
     // Zoom as the mapping, the scroll positions (and origin, when given) as the viewport offset.
     virtual void ApplyViewMapping(TCanvas& canvas, const TPoint* origin) const;
 
+    // The object under the pointer: the drag source during a drag, else the object at the point.
+    virtual void TrackObjectAtCursor(TPoint pt);
+    // The control's key map: the gesture's keys (a drag's source, else the selection), then Tab and
+    // the pan mode's arrows. True when the key was used.
+    virtual bool HandleGraphKey(uint16_t& key, TShiftState shift);
+
 private:
     friend class TGraphObject;
+    // The gestures work on the drag and band fields and insert objects.
+    friend class TIdleGesture;
+    friend class TMarkingGesture;
+    friend class TPanningGesture;
+    friend class TInsertingGesture;
+
+    // Inserts an object of the class at pt, snapped when snap (nodes get the grid's size when the
+    // grid snaps); pt becomes the corner or point to drag. None when it cannot be made there.
+    TGraphObject* InsertObjectAt(TPoint& pt, const TGraphObjectClass* cls, bool snap);
+    TGesture& GestureOf(TGestureKind kind);
+    // Leaves the current gesture and enters the one of that kind.
+    void EnterGesture(TGestureKind kind);
+    void NotePointer(int x, int y, TShiftState shift);
+    // Moves the pointer to where it was last seen, so its shape and the object under it follow the
+    // modifier keys at once.
+    void RefreshPointer(TShiftState shift);
+    TIdleGesture fIdle{*this};
+    TMarkingGesture fMarking{*this};
+    TDraggingGesture fDragging{*this};
+    TInsertingGesture fInserting{*this};
+    TPanningGesture fPanning{*this};
+    TGesture* fGesture = &fIdle;
+    bool fDefaultKeyMap = true;
+    TPopupMenu* fObjectPopupMenu = nullptr;
+    TPoint fPointerClient;
+    bool fPointerInside = false;
+    TShiftState fPointerButtons;
 
     enum TBoundsCache { bcGraph, bcSelection, bcDragging };
     void MarkBoundsStale(TBoundsCache which) { fBoundsStale[which] = true; }

@@ -47,17 +47,25 @@ public:
         return FinishConstruction(new T(owner), [](T*) {});
     }
     // The same, running Init on the constructed object before it is finished (CreateNew and the like).
+    // None when a handler of the insertion freed the object again before it was handed out.
     template <class T, class InitFn>
     static T* FinishConstruction(T* obj, InitFn&& init)
     {
         try {
             init(obj);
-            obj->AfterConstruction();
         } catch (...) {
             obj->DiscardUnfinished();
             throw;
         }
-        return obj;
+        TKeepAlive keep(obj);
+        try {
+            obj->AfterConstruction();
+        } catch (...) {
+            if (!obj->Gone())
+                obj->DiscardUnfinished();
+            throw;
+        }
+        return obj->Gone() ? nullptr : obj;
     }
 
     // Destroys the object: removes it from its graph, tells its dependents, frees it.
@@ -210,7 +218,6 @@ public:
     // otherwise the new object, and this one is gone.
     TGraphObject* ConvertTo(const TGraphObjectClass* anotherClass);
 
-protected:
     // Held by operations that call out to handlers; see the header comment. Holding none is allowed,
     // so callers with an optional object need not test first.
     class TKeepAlive
@@ -233,6 +240,7 @@ protected:
         TGraphObject* fObject;
     };
 
+protected:
     explicit TGraphObject(TGraphControl* owner);
     // Only Free() destroys; by then the graph-facing teardown has run.
     ~TGraphObject() override;

@@ -228,8 +228,10 @@ protected:
         const auto button = ButtonOf(e->button());
         if (!button)
             return;
-        if (*button == TMouseButton::mbLeft)
+        if (*button == TMouseButton::mbLeft) {
             fOwner.SetCapture(true);
+            fSinglePress = true;
+        }
         const QPoint p = e->position().toPoint();
         Pointer scope(fOwner, e->globalPosition().toPoint());
         Graph().MouseDown(*button, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
@@ -244,6 +246,8 @@ protected:
         Pointer scope(fOwner, e->globalPosition().toPoint());
         if (*button == TMouseButton::mbLeft) {
             fOwner.SetCapture(true);
+            // The release of a double click's second press gives mouse up only, no click.
+            fSinglePress = false;
             Graph().DoubleClick();
         }
         TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
@@ -263,16 +267,25 @@ protected:
         const auto button = ButtonOf(e->button());
         if (!button)
             return;
-        if (*button == TMouseButton::mbLeft)
-            fOwner.SetCapture(false);
         const QPoint p = e->position().toPoint();
         Pointer scope(fOwner, e->globalPosition().toPoint());
+        // The order the graph relies on: the capture ends, then the click (a single press released
+        // inside the client area), then mouse up.
+        if (*button == TMouseButton::mbLeft) {
+            fOwner.SetCapture(false);
+            const bool click = fSinglePress && rect().contains(p);
+            fSinglePress = false;
+            if (click)
+                Graph().Click();
+        }
         Graph().MouseUp(*button, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
     }
 
     void leaveEvent(QEvent*) override { Graph().MouseLeave(); }
     void keyReleaseEvent(QKeyEvent* e) override
     {
+        // Releases reach the toolkit first, then the graph.
+        QWidget::keyReleaseEvent(e);
         uint16_t key = VirtualKeyOf(e->key());
         if (key != 0)
             Graph().KeyUp(key, ShiftOf(e->modifiers()));
@@ -303,6 +316,7 @@ private:
     };
 
     GraphWidget& fOwner;
+    bool fSinglePress = false; // the left button went down once, not as a double click
 };
 
 // --- Construction and layout ---------------------------------------------------------------------------
