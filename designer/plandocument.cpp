@@ -1,0 +1,330 @@
+#include "designer/plandocument.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "designer/palette.h"
+#include "designer/planelements.h"
+#include "diagram/finally.h"
+#include "diagram/graphcontrol.h"
+#include "diagram/stream/stream.h"
+#include "platform/debug.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/picture.h"
+
+namespace {
+
+std::u16string PathText(const std::filesystem::path& p)
+{
+    return p.u16string();
+}
+
+} // namespace
+
+TPlanDocument::TPlanDocument(TGraphControl& graph, std::filesystem::path programFolder)
+    : fGraph(graph), fProgramFolder(std::move(programFolder))
+{
+}
+
+TPlanDocument::~TPlanDocument() = default;
+
+std::u16string TPlanDocument::Title() const
+{
+    if (!fTitled)
+        return std::u16string(AppTitle);
+    const std::u16string name = Untitled() ? std::u16string(UntitledName) : PathText(fFileName);
+    return name + u" - " + std::u16string(AppTitle);
+}
+
+// --- Palette ---------------------------------------------------------------------------------------
+
+TGraphObject* TPlanDocument::PendingElement() const
+{
+    return fPendingID ? fGraph.FindObjectByID(fPendingID) : nullptr;
+}
+
+void TPlanDocument::PaletteClick(int category, int item)
+{
+    const auto categories = PaletteCategories();
+    if (category < 0 || category >= static_cast<int>(categories.size()))
+        return;
+    const TPaletteCategory& cat = categories[category];
+    if (item < 0 || item >= static_cast<int>(cat.Items.size()))
+        return;
+    DebugOutput(std::to_string(category) + "-" + std::to_string(item));
+    TGraphObject* created = nullptr;
+    switch (cat.Effect) {
+    case TPaletteEffect::peCommandMode:
+        fGraph.SetCommandMode(TGraphCommandMode::cmInsertNode);
+        switch (cat.Items[item].Tool) {
+        case TPaletteTool::ptPan:
+            fGraph.SetCommandMode(TGraphCommandMode::cmPan);
+            break;
+        case TPaletteTool::ptSelect:
+            fGraph.SetCommandMode(TGraphCommandMode::cmEdit);
+            break;
+        case TPaletteTool::ptWall:
+            fGraph.SetDefaultLinkClass(&TWallLine::ClassInfo);
+            fGraph.SetCommandMode(TGraphCommandMode::cmInsertLink);
+            break;
+        case TPaletteTool::ptRectangle:
+            fGraph.SetDefaultNodeClass(&TRectangularNode::ClassInfo);
+            break;
+        case TPaletteTool::ptRoundRectangle:
+            fGraph.SetDefaultNodeClass(&TRoundRectangularNode::ClassInfo);
+            break;
+        }
+        break;
+    case TPaletteEffect::peTextBox:
+        created = TFPTextBoxNode::Create2(&fGraph, std::u16string(cat.Items[item].Caption));
+        break;
+    case TPaletteEffect::pePicture: {
+        const std::filesystem::path path = PalettePicturePath(fProgramFolder, category, item);
+        DebugOutput(path.u16string());
+        if (!std::filesystem::exists(path))
+            throw EPlatformError("The picture library has no picture " + path.string() +
+                                 ": the program's meta folder is incomplete");
+        created = TFPImageNode::Create2(&fGraph, path);
+        break;
+    }
+    }
+    if (created) {
+        // An element still waiting for its place is not wanted any more.
+        if (TGraphObject* old = PendingElement())
+            old->Delete();
+        created->SetVisible(false);
+        fPendingID = created->ID();
+    }
+}
+
+bool TPlanDocument::PlacePending(TPoint graphPt)
+{
+    TGraphObject* element = PendingElement();
+    fPendingID = 0;
+    if (!element)
+        return false;
+    const TRect b = element->BoundsRect();
+    element->SetBoundsRect({graphPt.X, graphPt.Y, graphPt.X + (b.Right - b.Left), graphPt.Y + (b.Bottom - b.Top)});
+    element->SetVisible(true);
+    return true;
+}
+
+// --- Wall pen --------------------------------------------------------------------------------------
+
+void TPlanDocument::SetLineWidthButton(int index)
+{
+    static constexpr int kWidths[] = {1, 4, 8};
+    if (index < 0 || index > 2)
+        return;
+    DebugOutput(std::to_string(index));
+    WallPenWidth = kWidths[index];
+}
+
+void TPlanDocument::SetWallColor(uint32_t color)
+{
+    WallPenColor = static_cast<TColor>(color);
+}
+
+// --- Caption editing ---------------------------------------------------------------------------------
+
+bool TPlanDocument::ApplyCaption(const std::u16string& text)
+{
+    if (fGraph.SelectedObjects().Count() != 1)
+        return false;
+    TGraphObject* o = fGraph.SelectedObjects().Items(0);
+    fGraph.BeginUpdate();
+    TFinally endGraph([this] { fGraph.EndUpdate(); });
+    o->BeginUpdate();
+    TFinally endObject([o] { o->EndUpdate(); });
+    o->SetText(text);
+    return true;
+}
+
+// --- Editing commands -------------------------------------------------------------------------------
+
+void TPlanDocument::Copy()
+{
+    fGraph.CopyToClipboard(true);
+}
+
+void TPlanDocument::Cut()
+{
+    Copy();
+    Delete();
+}
+
+bool TPlanDocument::Paste()
+{
+    return fGraph.PasteFromClipboard();
+}
+
+void TPlanDocument::Delete()
+{
+    fGraph.ForEachObject([](TGraphObject* o, intptr_t) { return o->Delete(); }, 0, true);
+}
+
+void TPlanDocument::SelectAll()
+{
+    fGraph.ForEachObject(
+        [](TGraphObject* o, intptr_t) {
+            o->SetSelected(true);
+            return true;
+        },
+        0, false);
+}
+
+void TPlanDocument::BringToFront()
+{
+    fGraph.ForEachObject(
+        [](TGraphObject* o, intptr_t) {
+            o->BringToFront();
+            return true;
+        },
+        0, true);
+}
+
+void TPlanDocument::SendToBack()
+{
+    fGraph.ForEachObject(
+        [](TGraphObject* o, intptr_t) {
+            o->SendToBack();
+            return true;
+        },
+        0, true);
+}
+
+void TPlanDocument::ToggleLockNodes()
+{
+    fGraph.SetLockNodes(!fGraph.LockNodes());
+}
+
+void TPlanDocument::ToggleLockLinks()
+{
+    fGraph.SetLockLinks(!fGraph.LockLinks());
+}
+
+void TPlanDocument::Rotate()
+{
+    std::vector<TGraphObject*> targets;
+    for (int i = 0; i < fGraph.SelectedObjects().Count(); ++i)
+        if (fGraph.SelectedObjects().Items(i)->InheritsFrom(&TRectangularNode::ClassInfo))
+            targets.push_back(fGraph.SelectedObjects().Items(i));
+    fGraph.BeginUpdate();
+    TFinally end([this] { fGraph.EndUpdate(); });
+    for (TGraphObject* o : targets) {
+        auto* node = static_cast<TGraphNode*>(o);
+        const TRect r = node->BoundsRect();
+        const int w = r.Right - r.Left, h = r.Bottom - r.Top;
+        const int a = w / 2, b = h / 2;
+        const int left = r.Left + a - b, top = r.Top + b - a;
+        node->SetBoundsRect({left, top, left + h, top + w});
+        // The picture turns with the box: column x, row y goes to column H - 1 - y, row x.
+        const TBitmap source = node->Background().Bitmap();
+        TBitmap turned(source.Height(), source.Width(), TPixelFormat::pf24bit);
+        for (int y = 0; y < source.Height(); ++y)
+            for (int x = 0; x < source.Width(); ++x)
+                turned.SetPixel(source.Height() - 1 - y, x, source.Pixel(x, y));
+        node->Background().Assign(&turned);
+        node->Invalidate();
+    }
+}
+
+// --- Files -----------------------------------------------------------------------------------------
+
+bool TPlanDocument::IsGraphSaved(TPlanPrompt& prompt)
+{
+    if (!fGraph.Modified())
+        return true;
+    switch (prompt.AskSaveChanges()) {
+    case TPlanPrompt::TAnswer::Cancel:
+        return false;
+    case TPlanPrompt::TAnswer::No:
+        return true;
+    case TPlanPrompt::TAnswer::Yes:
+        break;
+    }
+    Save(prompt);
+    return !fGraph.Modified();
+}
+
+bool TPlanDocument::Save(TPlanPrompt& prompt)
+{
+    std::filesystem::path target = fFileName;
+    if (target.empty()) {
+        std::optional<std::filesystem::path> chosen = prompt.AskSavePath();
+        fTitled = true;
+        if (!chosen)
+            return false;
+        target = *chosen;
+        if (!target.has_extension())
+            target += ".fpd";
+        // The chosen name is the document's from here on, even if writing fails.
+        fFileName = target;
+    }
+    fGraph.SaveToFile(target);
+    fTitled = true;
+    return true;
+}
+
+bool TPlanDocument::New(TPlanPrompt& prompt)
+{
+    if (!IsGraphSaved(prompt))
+        return false;
+    fGraph.Clear();
+    fGraph.SetZoom(100);
+    fGraph.SetModified(false);
+    fFileName.clear();
+    fTitled = false;
+    fReadonly = false;
+    fPendingID = 0;
+    return true;
+}
+
+void TPlanDocument::Load(const std::filesystem::path& path, bool readOnly)
+{
+    // The file is read whole first; if it does not load, the plan on the canvas comes back from a
+    // snapshot taken before, with its modified state, so nothing of the old plan is lost or renamed.
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    const bool wasModified = fGraph.Modified(); // saving the snapshot clears it
+    TMemoryStream before;
+    fGraph.SaveToStream(before);
+    try {
+        TMemoryStream in(bytes);
+        fGraph.LoadFromStream(in);
+    } catch (...) {
+        before.SetPosition(0);
+        fGraph.LoadFromStream(before);
+        fGraph.SetModified(wasModified);
+        throw;
+    }
+    fGraph.SetZoom(100);
+    fGraph.SetCommandMode(readOnly ? TGraphCommandMode::cmViewOnly : TGraphCommandMode::cmEdit);
+    fReadonly = readOnly;
+    fFileName = path;
+    fTitled = true;
+    fPendingID = 0;
+}
+
+std::filesystem::path TPlanDocument::Export(std::filesystem::path path, int filterIndex)
+{
+    if (!path.has_extension())
+        path += filterIndex == 1 ? ".jpg" : ".bmp";
+    if (filterIndex == 1)
+        fGraph.SaveAsJpeg(path, TGraphControl::DefaultJpegQuality);
+    else
+        fGraph.SaveAsBitmap(path);
+    return path;
+}
+
+TActionInput TPlanDocument::ActionInput(bool clipboardHasPlan) const
+{
+    TActionInput in;
+    in.ReadOnly = fReadonly;
+    in.SelectedCount = fGraph.SelectedObjects().Count();
+    in.ObjectCount = fGraph.Objects().Count();
+    in.ClipboardHasPlan = clipboardHasPlan;
+    in.LockNodes = fGraph.LockNodes();
+    in.LockLinks = fGraph.LockLinks();
+    return in;
+}

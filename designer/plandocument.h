@@ -1,0 +1,117 @@
+// The open plan of the designer window, without the window: the graph, the document's name, whether
+// it was opened read-only, the element a palette click made and the press will place, and the commands
+// of the window as operations on them. What the commands must ask the user goes through TPlanPrompt,
+// so every path (saved, not saved, cancelled) is testable without dialogs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "designer/actions.h"
+#include "platform/types.h"
+
+class TGraphControl;
+class TGraphObject;
+
+// The questions the commands ask; the window answers them with its dialogs.
+class TPlanPrompt
+{
+public:
+    enum class TAnswer { Yes, No, Cancel };
+    virtual ~TPlanPrompt() = default;
+    // "设计已被修改, 是否保存?" with Yes, No and Cancel.
+    virtual TAnswer AskSaveChanges() = 0;
+    // The save dialog; none when the user cancels.
+    virtual std::optional<std::filesystem::path> AskSavePath() = 0;
+};
+
+class TPlanDocument
+{
+public:
+    static constexpr std::u16string_view AppTitle = u"户型图设计器";
+    static constexpr std::u16string_view UntitledName = u"未命名";
+
+    // A document over the graph (which the window shows and owns); the picture library is looked for
+    // in programFolder/meta.
+    TPlanDocument(TGraphControl& graph, std::filesystem::path programFolder);
+    ~TPlanDocument();
+    TPlanDocument(const TPlanDocument&) = delete;
+    TPlanDocument& operator=(const TPlanDocument&) = delete;
+
+    TGraphControl& Graph() const { return fGraph; }
+    const std::filesystem::path& ProgramFolder() const { return fProgramFolder; }
+
+    // --- Name and title ----------------------------------------------------------------------------
+    // The document's file, empty while it was never saved or opened.
+    const std::filesystem::path& FileName() const { return fFileName; }
+    bool Untitled() const { return fFileName.empty(); }
+    // "户型图设计器" at start, "<name> - 户型图设计器" once a document was opened or saved, with "未命名"
+    // for a plan that was never saved.
+    std::u16string Title() const;
+    bool IsReadonly() const { return fReadonly; }
+
+    // --- Palette -----------------------------------------------------------------------------------
+    // Applies a palette item: a command mode (category 0), or a new hidden text box or picture element
+    // at (0, 0) that the next press on the canvas places (the pending element). A pending element not
+    // yet placed is removed when a newer click replaces it. A picture that cannot be read raises the
+    // picture error; nothing changes then.
+    void PaletteClick(int category, int item);
+    // The element waiting for its place, or none.
+    TGraphObject* PendingElement() const;
+    // Puts the pending element with its top-left corner at the graph point and shows it; false when
+    // there is none.
+    bool PlacePending(TPoint graphPt);
+
+    // --- Wall pen ------------------------------------------------------------------------------------
+    // The line-width buttons: 0 thin (1), 1 medium (4), 2 thick (8).
+    static void SetLineWidthButton(int index);
+    static void SetWallColor(uint32_t color);
+
+    // --- Caption editing -----------------------------------------------------------------------------
+    // The caption editor's Enter: the one selected object takes the text; false (nothing changes) when
+    // not exactly one object is selected.
+    bool ApplyCaption(const std::u16string& text);
+
+    // --- Editing commands ------------------------------------------------------------------------
+    void Copy();
+    void Cut();
+    bool Paste();
+    // Deletes the selection; stops at the first object that refuses.
+    void Delete();
+    void SelectAll();
+    void BringToFront();
+    void SendToBack();
+    void ToggleLockNodes();
+    void ToggleLockLinks();
+    // Turns every selected rectangle (pictures and text boxes included) a quarter clockwise about its
+    // centre, its picture with it.
+    void Rotate();
+
+    // --- Files -----------------------------------------------------------------------------------
+    // True when the plan may be given up: unchanged, or the user saved it or chose not to.
+    bool IsGraphSaved(TPlanPrompt& prompt);
+    // Saves to the document's file, asking for one when untitled; true when the plan was written.
+    // A name without an extension gets ".fpd".
+    bool Save(TPlanPrompt& prompt);
+    // After the unsaved-changes question: an empty, untitled plan. False when the user cancelled.
+    bool New(TPlanPrompt& prompt);
+    // Replaces the plan by the file at zoom 100, read-only (cmViewOnly) or for editing (cmEdit). A file
+    // that fails to read raises its error and leaves the plan, its name and its state as they were.
+    void Load(const std::filesystem::path& path, bool readOnly);
+    // The export: JPEG (filter 1) or bitmap (any other) of the whole plan; a missing extension is
+    // added by the filter. Answers the file written.
+    std::filesystem::path Export(std::filesystem::path path, int filterIndex);
+
+    // What the action rules look at now.
+    TActionInput ActionInput(bool clipboardHasPlan) const;
+
+private:
+    TGraphControl& fGraph;
+    std::filesystem::path fProgramFolder;
+    std::filesystem::path fFileName;
+    bool fTitled = false; // a document was opened or saved at least once
+    bool fReadonly = false;
+    uint32_t fPendingID = 0;
+};

@@ -1,0 +1,630 @@
+#include "designer/ui/housedesigner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "designer/palette.h"
+#include "designer/planelements.h"
+#include "diagram/graphcontrol.h"
+#include "platform/debug.h"
+#include "platform/qt/qtcanvas.h"
+#include "widget/graphwidget.h"
+
+namespace {
+
+QString Q(std::u16string_view s)
+{
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString Q(const std::u16string& s)
+{
+    return Q(std::u16string_view(s));
+}
+
+QString Q(const char16_t* s)
+{
+    return Q(std::u16string_view(s));
+}
+
+QString PathQ(const std::filesystem::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+std::filesystem::path PathOf(const QString& s)
+{
+    return std::filesystem::path(s.toStdString());
+}
+
+QKeySequence KeyOf(TStandardKey key)
+{
+    switch (key) {
+    case TStandardKey::skNew:
+        return QKeySequence::New;
+    case TStandardKey::skOpen:
+        return QKeySequence::Open;
+    case TStandardKey::skSave:
+        return QKeySequence::Save;
+    case TStandardKey::skPrint:
+        return QKeySequence::Print;
+    case TStandardKey::skQuit:
+        return QKeySequence::Quit;
+    case TStandardKey::skUndo:
+        return QKeySequence::Undo;
+    case TStandardKey::skRedo:
+        return QKeySequence::Redo;
+    case TStandardKey::skCut:
+        return QKeySequence::Cut;
+    case TStandardKey::skCopy:
+        return QKeySequence::Copy;
+    case TStandardKey::skPaste:
+        return QKeySequence::Paste;
+    case TStandardKey::skDelete:
+        return QKeySequence::Delete;
+    case TStandardKey::skSelectAll:
+        return QKeySequence::SelectAll;
+    case TStandardKey::skNone:
+        break;
+    }
+    return {};
+}
+
+// 0xBBGGRR as the plan stores colours.
+QColor ColorOf(uint32_t bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+uint32_t BgrOf(const QColor& c)
+{
+    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+           (static_cast<uint32_t>(c.blue()) << 16);
+}
+
+bool ClipboardHasPlan()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QString::fromLatin1(TGraphControl::NativeClipboardFormat.data(),
+                                                        TGraphControl::NativeClipboardFormat.size()));
+}
+
+} // namespace
+
+THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* parent)
+    : QMainWindow(parent), fProgramFolder(std::move(programFolder)), fIconFolder(fProgramFolder / "icons")
+{
+    setWindowTitle(Q(TPlanDocument::AppTitle));
+    resize(900, 640);
+
+    fCanvas = new GraphWidget;
+    fDocument = std::make_unique<TPlanDocument>(fCanvas->Graph(), fProgramFolder);
+
+    BuildActions();
+    BuildToolBar();
+
+    auto* central = new QWidget;
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(BuildPalette());
+    auto* right = new QWidget; // the right panel: pen bar above the canvas
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(BuildPenBar());
+    column->addWidget(fCanvas, 1);
+    row->addWidget(right, 1);
+    setCentralWidget(central);
+
+    // The caption editor lives on the canvas, hidden until a room name is clicked.
+    fLabelEdit = new QLineEdit(fCanvas->ClientWidget());
+    fLabelEdit->setFrame(false);
+    fLabelEdit->resize(49, 21);
+    fLabelEdit->hide();
+    connect(fLabelEdit, &QLineEdit::returnPressed, this, [this] {
+        Guarded([this] { fDocument->ApplyCaption(fLabelEdit->text().toStdU16String()); });
+        HideCaptionEditor();
+    });
+    connect(fLabelEdit, &QLineEdit::editingFinished, this, [this] {
+        if (!fLabelEdit->hasFocus())
+            HideCaptionEditor();
+    });
+
+    statusBar()->setSizeGripEnabled(true);
+    WireCanvas();
+
+    // The update rules run when the window is idle, as the toolkit's action lists do.
+    fIdle = new QTimer(this);
+    fIdle->setInterval(100);
+    connect(fIdle, &QTimer::timeout, this, [this] {
+        UpdateActions();
+        setWindowModified(fCanvas->Graph().Modified());
+    });
+    fIdle->start();
+    UpdateActions();
+}
+
+THouseDesigner::~THouseDesigner()
+{
+    fCanvas->Graph().OnMouseDown = nullptr;
+    fCanvas->Graph().OnObjectClick = nullptr;
+}
+
+template <class F> void THouseDesigner::Guarded(F&& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, Q(TPlanDocument::AppTitle), QString::fromUtf8(e.what()));
+    }
+    UpdateActions();
+}
+
+QIcon THouseDesigner::Icon(const std::string& name) const
+{
+    return name.empty() ? QIcon() : QIcon(PathQ(fIconFolder / name));
+}
+
+// --- Actions and tool bar ------------------------------------------------------------------------
+
+void THouseDesigner::BuildActions()
+{
+    for (const TActionInfo& info : Actions()) {
+        auto* action = new QAction(Icon(std::string(info.Icon)), Q(info.Caption), this);
+        action->setObjectName(QString::fromLatin1(info.Name.data(), info.Name.size()));
+        const QString hint = Q(info.Hint);
+        action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+        action->setStatusTip(hint.section(QLatin1Char('|'), -1));
+        action->setShortcut(KeyOf(info.Key));
+        // Shortcuts work wherever the window has the focus, but the caption editor keeps its own.
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setCheckable(info.Checkable);
+        const TActionId id = info.Id;
+        connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+        addAction(action);
+        fActions[id] = action;
+    }
+    // Redo also answers Ctrl+Y, as on the other desktop.
+    fActions[TActionId::actEditRedo]->setShortcuts(
+        {QKeySequence(QKeySequence::Redo), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+}
+
+QAction* THouseDesigner::Action(TActionId id) const
+{
+    const auto it = fActions.find(id);
+    return it == fActions.end() ? nullptr : it->second;
+}
+
+void THouseDesigner::BuildToolBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("ToolBar1"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    for (const TToolBarEntry& e : ToolBarLayout()) {
+        if (e.Separator)
+            bar->addSeparator();
+        else
+            bar->addAction(fActions[e.Id]);
+    }
+    // The help link at the right end of the bar.
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    fLinkLabel = new QLabel(QStringLiteral("<a href=\"help\">使用帮助</a>"));
+    fLinkLabel->setContentsMargins(8, 0, 8, 0);
+    connect(fLinkLabel, &QLabel::linkActivated, this, [] {
+        // The maker's help page is a setting of the deployed program.
+        const QString url =
+            QSettings().value(QStringLiteral("HelpUrl"), QStringLiteral("https://domiplan.example/help")).toString();
+        QDesktopServices::openUrl(QUrl(url));
+    });
+    bar->addWidget(fLinkLabel);
+}
+
+void THouseDesigner::UpdateActions()
+{
+    TActionInput in = fDocument->ActionInput(ClipboardHasPlan());
+    for (auto& [id, action] : fActions) {
+        const TActionState s = ActionState(id, in);
+        action->setEnabled(s.Enabled);
+        if (action->isCheckable())
+            action->setChecked(s.Checked);
+    }
+}
+
+void THouseDesigner::Execute(TActionId id)
+{
+    HideCaptionEditor();
+    TPlanDocument& d = *fDocument;
+    switch (id) {
+    case TActionId::actFileNew:
+        FileNew();
+        return;
+    case TActionId::actFileOpen:
+        FileOpen();
+        return;
+    case TActionId::actFileSave:
+        FileSave();
+        return;
+    case TActionId::actFileSaveAs:
+        FileExport();
+        return;
+    case TActionId::actFilePrint:
+        FilePrint();
+        return;
+    case TActionId::actFileExit:
+        close();
+        return;
+    case TActionId::actEditUndo:
+    case TActionId::actEditRedo:
+        return;
+    case TActionId::actEditCut:
+        Guarded([&] { d.Cut(); });
+        return;
+    case TActionId::actEditCopy:
+        Guarded([&] { d.Copy(); });
+        return;
+    case TActionId::actEditPaste:
+        Guarded([&] { d.Paste(); });
+        return;
+    case TActionId::actEditDelete:
+        Guarded([&] { d.Delete(); });
+        return;
+    case TActionId::actEditSelectAll:
+        Guarded([&] { d.SelectAll(); });
+        return;
+    case TActionId::actEditBringToFront:
+        Guarded([&] { d.BringToFront(); });
+        return;
+    case TActionId::actEditSendToBack:
+        Guarded([&] { d.SendToBack(); });
+        return;
+    case TActionId::actEditLockNodes:
+        Guarded([&] { d.ToggleLockNodes(); });
+        return;
+    case TActionId::actEditLockLinks:
+        Guarded([&] { d.ToggleLockLinks(); });
+        return;
+    case TActionId::actEditRotate:
+        Guarded([&] { d.Rotate(); });
+        return;
+    }
+}
+
+// --- Palette -------------------------------------------------------------------------------------------
+
+QWidget* THouseDesigner::BuildPalette()
+{
+    auto* box = new QToolBox;
+    box->setObjectName(QStringLiteral("LeftButtons"));
+    box->setFixedWidth(129);
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(true);
+    const auto categories = PaletteCategories();
+    for (int c = 0; c < static_cast<int>(categories.size()); ++c) {
+        const TPaletteCategory& cat = categories[c];
+        auto* page = new QWidget;
+        const QColor tint = ColorOf(cat.Color);
+        page->setAutoFillBackground(true);
+        page->setStyleSheet(QStringLiteral("QWidget { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
+                                           "stop:1 white); } QToolButton { background: white; border: none; "
+                                           "text-align: left; padding: 2px; } QToolButton:checked { background: "
+                                           "#E6E6E6; } QToolButton:hover { background: #F2F2F2; }")
+                                .arg(tint.name()));
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(4, 4, 4, 4);
+        column->setSpacing(2);
+        for (int i = 0; i < static_cast<int>(cat.Items.size()); ++i) {
+            const TPaletteItem& item = cat.Items[i];
+            auto* button = new QToolButton;
+            button->setText(Q(item.Caption));
+            button->setToolTip(Q(item.Hint));
+            button->setStatusTip(Q(item.Hint));
+            button->setIcon(Icon("palette_" + std::to_string(c) + "_" + std::to_string(i) + ".png"));
+            button->setIconSize(QSize(16, 16));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            button->setCheckable(true);
+            group->addButton(button);
+            connect(button, &QToolButton::clicked, this, [this, c, i] { PaletteClicked(c, i); });
+            column->addWidget(button);
+            fPaletteButtons[{c, i}] = button;
+        }
+        column->addStretch(1);
+        box->addItem(page, Q(cat.Caption));
+    }
+    // Long captions are cut by the column, never scrolled sideways.
+    for (auto* area : box->findChildren<QScrollArea*>())
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return box;
+}
+
+QToolButton* THouseDesigner::PaletteButton(int category, int item) const
+{
+    const auto it = fPaletteButtons.find({category, item});
+    return it == fPaletteButtons.end() ? nullptr : it->second;
+}
+
+void THouseDesigner::PaletteClicked(int category, int item)
+{
+    HideCaptionEditor();
+    Guarded([&] { fDocument->PaletteClick(category, item); });
+    fCanvas->ClientWidget()->setFocus();
+}
+
+// --- Pen bar ---------------------------------------------------------------------------------------
+
+QWidget* THouseDesigner::BuildPenBar()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("TopPanel"));
+    panel->setFixedHeight(31);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    auto* pen = new QLabel;
+    pen->setPixmap(QPixmap(PathQ(fIconFolder / "pen.png")));
+    pen->setFixedSize(24, 24);
+    row->addWidget(pen);
+
+    fLineWidth = new QButtonGroup(panel);
+    fLineWidth->setExclusive(true);
+    const char16_t* captions[] = {u"细", u"中", u"粗"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QToolButton;
+        b->setText(Q(captions[i]));
+        b->setToolTip(QStringLiteral("划线的粗细"));
+        b->setCheckable(true);
+        b->setFixedSize(26, 25);
+        fLineWidth->addButton(b, i);
+        row->addWidget(b);
+    }
+    fLineWidth->button(WallPenWidth <= 1 ? 0 : WallPenWidth >= 8 ? 2 : 1)->setChecked(true);
+    connect(fLineWidth, &QButtonGroup::idClicked, this, [](int id) { TPlanDocument::SetLineWidthButton(id); });
+
+    fPenColor = new QComboBox;
+    fPenColor->setToolTip(QStringLiteral("划线的颜色"));
+    fPenColor->setFixedHeight(22);
+    const std::pair<const char*, QColor> colors[] = {
+        {"黑色", Qt::black},          {"深灰", QColor(64, 64, 64)},    {"灰色", Qt::gray},
+        {"红色", Qt::red},            {"深红", Qt::darkRed},           {"绿色", Qt::darkGreen},
+        {"蓝色", Qt::blue},           {"深蓝", Qt::darkBlue},          {"棕色", QColor(128, 64, 0)},
+        {"橙色", QColor(255, 128, 0)}, {"紫色", QColor(128, 0, 128)}, {"白色", Qt::white},
+    };
+    for (const auto& [name, color] : colors) {
+        QPixmap swatch(12, 12);
+        swatch.fill(color);
+        fPenColor->addItem(QIcon(swatch), QString::fromUtf8(name), color);
+    }
+    fPenColor->addItem(QStringLiteral("自定义..."));
+    connect(fPenColor, &QComboBox::activated, this, [this](int index) {
+        QColor c = fPenColor->itemData(index).value<QColor>();
+        if (!fPenColor->itemData(index).isValid()) {
+            c = QColorDialog::getColor(ColorOf(static_cast<uint32_t>(WallPenColor)), this);
+            if (!c.isValid())
+                return;
+        }
+        TPlanDocument::SetWallColor(BgrOf(c));
+    });
+    row->addWidget(fPenColor);
+    row->addStretch(1);
+    return panel;
+}
+
+QAbstractButton* THouseDesigner::LineWidthButton(int index) const
+{
+    return fLineWidth->button(index);
+}
+
+// --- Canvas ----------------------------------------------------------------------------------------
+
+void THouseDesigner::WireCanvas()
+{
+    TGraphControl& g = fCanvas->Graph();
+    g.OnMouseDown = [this](TGraphControl* graph, TMouseButton, TShiftState, int x, int y) {
+        HideCaptionEditor();
+        // The press places the element the palette made, before the graph handles the press.
+        fDocument->PlacePending(graph->ClientToGraph(x, y));
+    };
+    g.OnObjectClick = [this](TGraphControl*, TGraphObject* o) {
+        if (o->InheritsFrom(&TFPTextBoxNode::ClassInfo))
+            ShowCaptionEditor(o);
+    };
+}
+
+void THouseDesigner::ShowCaptionEditor(TGraphObject* object)
+{
+    // Placed over the box wherever the view is zoomed or scrolled to.
+    const TRect v = object->VisualRect();
+    TGraphControl& g = fCanvas->Graph();
+    const TPoint tl = g.GraphToClient(v.Left, v.Top);
+    const TPoint br = g.GraphToClient(v.Right, v.Bottom);
+    const int w = fLabelEdit->width(), h = fLabelEdit->height();
+    fLabelEdit->move((tl.X + br.X) / 2 - w / 2, (tl.Y + br.Y) / 2 - h / 2);
+    const QString text = Q(object->Text());
+    fLabelEdit->setText(text);
+    fLabelEdit->show();
+    fLabelEdit->raise();
+    fLabelEdit->setFocus();
+    const int count = static_cast<int>(text.size()) - 2;
+    fLabelEdit->setSelection(0, count < 0 ? static_cast<int>(text.size()) : count);
+}
+
+void THouseDesigner::HideCaptionEditor()
+{
+    if (!fLabelEdit || !fLabelEdit->isVisible())
+        return;
+    fLabelEdit->hide();
+    fCanvas->ClientWidget()->setFocus();
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+TPlanPrompt::TAnswer THouseDesigner::AskSaveChanges()
+{
+    if (Scripted && Scripted->SaveChanges)
+        return *Scripted->SaveChanges;
+    const auto button = QMessageBox::question(this, Q(TPlanDocument::AppTitle), QStringLiteral("设计已被修改, 是否保存?"),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return button == QMessageBox::Yes ? TAnswer::Yes : button == QMessageBox::No ? TAnswer::No : TAnswer::Cancel;
+}
+
+std::optional<std::filesystem::path> THouseDesigner::AskSavePath()
+{
+    if (Scripted && Scripted->SavePath)
+        return *Scripted->SavePath;
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存户型图为"), QStringLiteral("未命名.fpd"),
+                                                      QStringLiteral("户型图文件 (*.fpd);;All Files (*)"));
+    if (name.isEmpty())
+        return std::nullopt;
+    return PathOf(name);
+}
+
+void THouseDesigner::UpdateTitle()
+{
+    setWindowTitle(Q(fDocument->Title()) + QStringLiteral("[*]"));
+    setWindowModified(fCanvas->Graph().Modified());
+}
+
+void THouseDesigner::FileNew()
+{
+    Guarded([this] {
+        if (fDocument->New(*this))
+            UpdateTitle();
+    });
+}
+
+void THouseDesigner::FileOpen()
+{
+    Guarded([this] {
+        if (!fDocument->IsGraphSaved(*this))
+            return;
+        std::optional<std::pair<std::filesystem::path, bool>> chosen;
+        if (Scripted && Scripted->OpenPath) {
+            chosen = *Scripted->OpenPath;
+        } else {
+            // The platform dialog has no read-only choice; ours carries one.
+            QFileDialog dialog(this, QStringLiteral("Open Graph"), QString(),
+                               QStringLiteral("户型图 (*.fpd);;All Files (*)"));
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            auto* readOnly = new QCheckBox(QStringLiteral("以只读方式打开"));
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+                grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return;
+            chosen = std::make_pair(PathOf(dialog.selectedFiles().front()), readOnly->isChecked());
+        }
+        if (!chosen)
+            return;
+        fDocument->Load(chosen->first, chosen->second);
+        UpdateTitle();
+    });
+}
+
+void THouseDesigner::FileSave()
+{
+    // When writing fails the error shows and the title stays as it was.
+    Guarded([this] {
+        fDocument->Save(*this);
+        UpdateTitle();
+    });
+}
+
+void THouseDesigner::FileExport()
+{
+    Guarded([this] {
+        std::optional<std::pair<std::filesystem::path, int>> chosen;
+        if (Scripted && Scripted->ExportPath) {
+            chosen = *Scripted->ExportPath;
+        } else {
+            const QStringList filters = {QStringLiteral("JPEG 文件 (*.jpg)"), QStringLiteral("位图文件 (*.bmp)"),
+                                         QStringLiteral("All Files (*)")};
+            QString selected = filters.front();
+            const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存户型图为"), QStringLiteral("未命名.jpg"),
+                                                              filters.join(QStringLiteral(";;")), &selected);
+            if (name.isEmpty())
+                return;
+            chosen = std::make_pair(PathOf(name), static_cast<int>(filters.indexOf(selected)) + 1);
+        }
+        if (!chosen)
+            return;
+        const std::filesystem::path written = fDocument->Export(chosen->first, chosen->second);
+        statusBar()->showMessage(QStringLiteral("已导出 %1").arg(PathQ(written)), 5000);
+    });
+}
+
+void THouseDesigner::FilePrint()
+{
+    Guarded([this] {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        printer.setDocName(Q(TPlanDocument::AppTitle));
+        QPainter painter(&printer);
+        if (!painter.isActive())
+            throw std::runtime_error("The printer could not start the page");
+        const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+        TQtCanvas canvas(painter, page.size());
+        // The page less 50 pixels on every side.
+        fCanvas->Graph().Print(canvas, {50, 50, page.width() - 50, page.height() - 50});
+    });
+}
+
+void THouseDesigner::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (fShownOnce)
+        return;
+    fShownOnce = true;
+    DebugOutput(u"FormShow: FileToLoad=" + fFileToLoad.u16string());
+    if (fFileToLoad.empty())
+        return;
+    Guarded([this] {
+        fDocument->Load(fFileToLoad, false);
+        UpdateTitle();
+    });
+}
+
+void THouseDesigner::closeEvent(QCloseEvent* event)
+{
+    HideCaptionEditor();
+    // Closing asks about unsaved changes as opening does: an afternoon's plan is not lost to a click.
+    bool mayClose = true;
+    Guarded([&] { mayClose = fDocument->IsGraphSaved(*this); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}

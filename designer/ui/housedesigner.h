@@ -1,0 +1,100 @@
+// THouseDesigner: the one window of Domiplan. A thin shell: the palette and the commands come from
+// their tables (designer/palette.h, designer/actions.h), the plan and its commands from TPlanDocument;
+// the window lays the controls out, asks the user through its dialogs and wires the canvas's events.
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "designer/actions.h"
+#include "designer/plandocument.h"
+
+class GraphWidget;
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QTimer;
+
+class THouseDesigner : public QMainWindow, private TPlanPrompt
+{
+public:
+    // iconFolder holds the tool bar's and the palette's icons.
+    explicit THouseDesigner(std::filesystem::path programFolder, QWidget* parent = nullptr);
+    ~THouseDesigner() override;
+
+    TPlanDocument& Document() { return *fDocument; }
+    GraphWidget& Canvas() { return *fCanvas; }
+    QAction* Action(TActionId id) const;
+    QToolButton* PaletteButton(int category, int item) const;
+    QAbstractButton* LineWidthButton(int index) const;
+    QLineEdit* CaptionEditor() const { return fLabelEdit; }
+
+    // The document named on the command line, loaded when the window first shows ("" for none).
+    void SetFileToLoad(const std::filesystem::path& path) { fFileToLoad = path; }
+    // Runs the update rules of the actions now (the window also runs them when idle).
+    void UpdateActions();
+    // The window title from the document.
+    void UpdateTitle();
+
+    // Dialog answers for tests: when set, the dialogs are not shown and these are used instead.
+    struct TScriptedAnswers
+    {
+        std::optional<TAnswer> SaveChanges;
+        std::optional<std::optional<std::filesystem::path>> SavePath;
+        std::optional<std::optional<std::pair<std::filesystem::path, bool>>> OpenPath; // path, read-only
+        std::optional<std::optional<std::pair<std::filesystem::path, int>>> ExportPath; // path, filter
+    };
+    TScriptedAnswers* Scripted = nullptr;
+
+    // The commands of the File menu.
+    void FileNew();
+    void FileOpen();
+    void FileSave();
+    void FileExport();
+    void FilePrint();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // TPlanPrompt.
+    TAnswer AskSaveChanges() override;
+    std::optional<std::filesystem::path> AskSavePath() override;
+
+    void BuildActions();
+    void BuildToolBar();
+    QWidget* BuildPalette();
+    QWidget* BuildPenBar();
+    void WireCanvas();
+    void Execute(TActionId id);
+    void PaletteClicked(int category, int item);
+    void ShowCaptionEditor(class TGraphObject* object);
+    void HideCaptionEditor();
+    // Runs a command, showing its error in a message box (the window carries on).
+    template <class F> void Guarded(F&& command);
+    QIcon Icon(const std::string& name) const;
+
+    std::filesystem::path fProgramFolder;
+    std::filesystem::path fIconFolder;
+    std::filesystem::path fFileToLoad;
+    bool fShownOnce = false;
+    GraphWidget* fCanvas = nullptr;
+    std::unique_ptr<TPlanDocument> fDocument;
+    std::map<TActionId, QAction*> fActions;
+    std::map<std::pair<int, int>, QToolButton*> fPaletteButtons;
+    QButtonGroup* fLineWidth = nullptr;
+    QComboBox* fPenColor = nullptr;
+    QLineEdit* fLabelEdit = nullptr;
+    QLabel* fLinkLabel = nullptr;
+    QTimer* fIdle = nullptr;
+};

@@ -1,0 +1,232 @@
+// The designer's document logic without a window: palette effects, placing, rotating, captions, the
+// action rules, and the file commands' questions answered by a scripted prompt.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "designer/actions.h"
+#include "designer/palette.h"
+#include "designer/plandocument.h"
+#include "designer/planelements.h"
+#include "diagram/graphcontrol.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TScriptedPrompt : public TPlanPrompt
+{
+public:
+    TAnswer AskSaveChanges() override
+    {
+        ++Questions;
+        return Answer;
+    }
+    std::optional<fs::path> AskSavePath() override
+    {
+        ++Dialogs;
+        return SavePath;
+    }
+    TAnswer Answer = TAnswer::Cancel;
+    std::optional<fs::path> SavePath;
+    int Questions = 0;
+    int Dialogs = 0;
+};
+
+class DocumentTest : public ::testing::Test
+{
+protected:
+    DocumentTest() : doc(g, DESIGNER_FOLDER) { WallPenWidth = 4; }
+    TGraphControl g;
+    TPlanDocument doc;
+    QTemporaryDir dir;
+    fs::path Temp(const char* name) const { return fs::path(dir.filePath(QString::fromLatin1(name)).toStdString()); }
+};
+
+TEST_F(DocumentTest, ARoomNameIsPlacedWhereTheCanvasIsPressed)
+{
+    doc.PaletteClick(1, 2); // 卧
+    TGraphObject* box = doc.PendingElement();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->Visible());
+    EXPECT_TRUE(doc.PlacePending({200, 150}));
+    EXPECT_EQ(doc.PendingElement(), nullptr);
+    EXPECT_TRUE(box->Visible());
+    EXPECT_EQ(box->Text(), u"卧");
+    EXPECT_EQ(box->BoundsRect(), TRect(200, 150, 300, 190));
+    EXPECT_FALSE(doc.PlacePending({0, 0})); // nothing left to place
+}
+
+TEST_F(DocumentTest, PicturesComeFromTheLibraryAtTheirOwnSize)
+{
+    doc.PaletteClick(3, 1); // the double bed, 200 x 150 cm at 2 cm a pixel
+    ASSERT_NE(doc.PendingElement(), nullptr);
+    doc.PlacePending({40, 60});
+    ASSERT_EQ(g.Objects().Count(), 1);
+    EXPECT_TRUE(g.Objects().Items(0)->InheritsFrom(&TFPImageNode::ClassInfo));
+    EXPECT_EQ(g.Objects().Items(0)->BoundsRect(), TRect(40, 60, 140, 135));
+}
+
+TEST_F(DocumentTest, AReplacedPendingElementIsRemovedAndToolsKeepTheirMode)
+{
+    doc.PaletteClick(0, 3); // 插入矩形
+    doc.PaletteClick(1, 0);
+    doc.PaletteClick(1, 1); // replaces the first text box before it was placed
+    EXPECT_EQ(g.Objects().Count(), 1);
+    EXPECT_EQ(g.Objects().Items(0)->Text(), u"房");
+    EXPECT_EQ(g.CommandMode(), TGraphCommandMode::cmInsertNode);
+
+    struct Case
+    {
+        int Item;
+        TGraphCommandMode Mode;
+    };
+    for (const Case c : {Case{0, TGraphCommandMode::cmPan}, Case{1, TGraphCommandMode::cmEdit},
+                         Case{2, TGraphCommandMode::cmInsertLink}, Case{4, TGraphCommandMode::cmInsertNode}}) {
+        doc.PaletteClick(0, c.Item);
+        EXPECT_EQ(g.CommandMode(), c.Mode) << "tool " << c.Item;
+    }
+    EXPECT_EQ(g.DefaultLinkClass(), &TWallLine::ClassInfo);
+    EXPECT_EQ(g.DefaultNodeClass(), &TRoundRectangularNode::ClassInfo);
+}
+
+TEST_F(DocumentTest, RotatingTurnsTheBoxAndItsPictureAQuarter)
+{
+    doc.PaletteClick(1, 2);
+    doc.PlacePending({200, 150});
+    TGraphObject* box = g.Objects().Items(0);
+    box->SetSelected(true);
+    doc.Rotate();
+    EXPECT_EQ(box->BoundsRect(), TRect(230, 120, 270, 220));
+    // A box without a picture gets an empty bitmap, stored as such.
+    auto* node = static_cast<TGraphNode*>(box);
+    ASSERT_NE(dynamic_cast<TBitmap*>(node->Background().Graphic()), nullptr);
+    EXPECT_EQ(node->Background().Width(), 0);
+
+    // A picture's pixel at column x, row y goes to column H - 1 - y, row x.
+    TBitmap source(3, 2);
+    source.SetPixel(0, 0, clRed);
+    source.SetPixel(2, 1, clBlue);
+    node->Background().Assign(&source);
+    doc.Rotate();
+    const TBitmap& turned = node->Background().Bitmap();
+    ASSERT_EQ(turned.Width(), 2);
+    ASSERT_EQ(turned.Height(), 3);
+    EXPECT_EQ(turned.Pixel(1, 0), clRed);
+    EXPECT_EQ(turned.Pixel(0, 2), clBlue);
+}
+
+TEST_F(DocumentTest, CaptionsChangeOnlyWithOneObjectSelected)
+{
+    doc.PaletteClick(1, 0);
+    doc.PlacePending({0, 0});
+    doc.PaletteClick(1, 1);
+    doc.PlacePending({200, 0});
+    doc.SelectAll();
+    EXPECT_FALSE(doc.ApplyCaption(u"主卧"));
+    EXPECT_EQ(g.Objects().Items(0)->Text(), u"厅");
+    g.ClearSelection();
+    g.Objects().Items(1)->SetSelected(true);
+    EXPECT_TRUE(doc.ApplyCaption(u"主卧"));
+    EXPECT_EQ(g.Objects().Items(1)->Text(), u"主卧");
+}
+
+TEST(ActionRules, ReadOnlyAndSelectionDecideWhatIsAvailable)
+{
+    using enum TActionId;
+    TActionInput readOnly{.ReadOnly = true, .SelectedCount = 1, .ObjectCount = 2, .ClipboardHasPlan = true};
+    for (TActionId id : {actEditCut, actEditPaste, actEditDelete, actEditSelectAll, actEditBringToFront,
+                         actEditSendToBack, actEditLockNodes, actEditLockLinks})
+        EXPECT_FALSE(ActionState(id, readOnly).Enabled) << ActionInfo(id).Name;
+    for (TActionId id : {actEditCopy, actEditRotate, actFileOpen, actFileSave, actFileSaveAs, actFilePrint})
+        EXPECT_TRUE(ActionState(id, readOnly).Enabled) << ActionInfo(id).Name;
+
+    struct Case
+    {
+        const char* Name;
+        TActionId Id;
+        TActionInput In;
+        TActionState Expected;
+    };
+    const Case cases[] = {
+        {"select all on an empty plan", actEditSelectAll, {.ObjectCount = 0}, {false, false}},
+        {"select all with everything selected", actEditSelectAll, {.SelectedCount = 3, .ObjectCount = 3}, {false, false}},
+        {"select all with one left", actEditSelectAll, {.SelectedCount = 2, .ObjectCount = 3}, {true, false}},
+        {"export of an empty plan", actFileSaveAs, {.ObjectCount = 0}, {false, false}},
+        {"paste without a plan on the clipboard", actEditPaste, {}, {false, false}},
+        {"locked nodes show checked", actEditLockNodes, {.LockNodes = true}, {true, true}},
+        {"copy without a selection", actEditCopy, {.ObjectCount = 2}, {false, false}},
+        {"undo with nothing to undo", actEditUndo, {}, {false, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ActionState(c.Id, c.In), c.Expected) << c.Name;
+}
+
+TEST_F(DocumentTest, UnsavedChangesAreAskedAboutAndCancelKeepsEverything)
+{
+    g.InsertNode({0, 0, 50, 50});
+    ASSERT_TRUE(g.Modified());
+    TScriptedPrompt prompt;
+
+    prompt.Answer = TPlanPrompt::TAnswer::Cancel;
+    EXPECT_FALSE(doc.IsGraphSaved(prompt));
+    // Yes on an untitled plan whose save dialog is cancelled keeps it too.
+    prompt.Answer = TPlanPrompt::TAnswer::Yes;
+    EXPECT_FALSE(doc.IsGraphSaved(prompt));
+    EXPECT_EQ(doc.Title(), u"未命名 - 户型图设计器");
+    EXPECT_TRUE(g.Modified());
+    prompt.Answer = TPlanPrompt::TAnswer::No;
+    EXPECT_TRUE(doc.IsGraphSaved(prompt));
+
+    prompt.Answer = TPlanPrompt::TAnswer::Yes;
+    prompt.SavePath = Temp("plan"); // no extension typed
+    EXPECT_TRUE(doc.IsGraphSaved(prompt));
+    EXPECT_EQ(doc.FileName(), Temp("plan.fpd"));
+    EXPECT_TRUE(fs::exists(Temp("plan.fpd")));
+    EXPECT_FALSE(g.Modified());
+
+    // A titled plan saves without a dialog.
+    g.InsertNode({60, 0, 90, 50});
+    const int dialogs = prompt.Dialogs;
+    EXPECT_TRUE(doc.Save(prompt));
+    EXPECT_EQ(prompt.Dialogs, dialogs);
+}
+
+TEST_F(DocumentTest, AFailedOpenKeepsThePlanItsNameAndItsState)
+{
+    g.InsertNode({0, 0, 50, 50});
+    TScriptedPrompt prompt;
+    prompt.SavePath = Temp("good.fpd");
+    ASSERT_TRUE(doc.Save(prompt));
+    g.InsertNode({100, 0, 150, 50}); // unsaved
+    {
+        std::ofstream bad(Temp("bad.fpd"), std::ios::binary);
+        const char bytes[] = "0.GS\x02\x00\x00\x00garbage"; // two objects announced, none there
+        bad.write(bytes, sizeof bytes - 1);
+    }
+    EXPECT_ANY_THROW(doc.Load(Temp("bad.fpd"), true));
+    EXPECT_EQ(g.Objects().Count(), 2);
+    EXPECT_TRUE(g.Modified());
+    EXPECT_EQ(doc.FileName(), Temp("good.fpd"));
+    EXPECT_FALSE(doc.IsReadonly());
+
+    doc.Load(Temp("good.fpd"), true);
+    EXPECT_EQ(g.Objects().Count(), 1);
+    EXPECT_TRUE(doc.IsReadonly());
+    EXPECT_EQ(g.CommandMode(), TGraphCommandMode::cmViewOnly);
+    EXPECT_EQ(g.Zoom(), 100);
+}
+
+TEST_F(DocumentTest, ExportAddsTheFiltersExtension)
+{
+    g.InsertNode({0, 0, 50, 50});
+    EXPECT_EQ(doc.Export(Temp("plan"), 1), Temp("plan.jpg"));
+    EXPECT_EQ(doc.Export(Temp("plan"), 2), Temp("plan.bmp"));
+    EXPECT_TRUE(fs::exists(Temp("plan.jpg")));
+    EXPECT_TRUE(fs::exists(Temp("plan.bmp")));
+    EXPECT_TRUE(doc.Untitled()); // exporting renames nothing
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The real designer window under the offscreen platform, driven with Qt's own mouse and key events.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "designer/planelements.h"
+#include "designer/ui/housedesigner.h"
+#include "diagram/graphcontrol.h"
+#include "widget/graphwidget.h"
+
+namespace {
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    WindowTest() : window(DESIGNER_FOLDER)
+    {
+        WallPenWidth = 4;
+        window.resize(900, 640);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        canvas = window.Canvas().ClientWidget();
+    }
+    TGraphControl& Graph() { return window.Canvas().Graph(); }
+    void Press(QPoint p) { QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, p); }
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(canvas, (from + to) / 2);
+        QTest::mouseMove(canvas, to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    }
+
+    THouseDesigner window;
+    QWidget* canvas = nullptr;
+};
+
+TEST_F(WindowTest, ARoomNameFromThePaletteLandsWhereTheCanvasIsPressed)
+{
+    window.PaletteButton(1, 2)->click(); // 卧
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    ASSERT_EQ(Graph().Objects().Count(), 1);
+    TGraphObject* box = Graph().Objects().Items(0);
+    EXPECT_EQ(box->Text(), u"卧");
+    EXPECT_EQ(box->BoundsRect(), TRect(200, 150, 300, 190));
+    // The click on the new box opens the caption editor over it; Enter applies what was typed.
+    QLineEdit* editor = window.CaptionEditor();
+    ASSERT_TRUE(editor->isVisible());
+    editor->selectAll();
+    editor->insert(QStringLiteral("主卧")); // typed text (QTest types only ASCII)
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(box->Text(), u"主卧");
+}
+
+TEST_F(WindowTest, AThickPenGivesTheNextWallItsWidthOnly)
+{
+    window.PaletteButton(0, 2)->click(); // 画线
+    Drag({100, 100}, {300, 100});
+    window.LineWidthButton(2)->click(); // 粗
+    window.PaletteButton(0, 2)->click();
+    Drag({100, 200}, {300, 200});
+    ASSERT_EQ(Graph().Objects().Count(), 2);
+    EXPECT_EQ(Graph().Objects().Items(0)->Pen().Width(), 4);
+    EXPECT_EQ(Graph().Objects().Items(1)->Pen().Width(), 8);
+    EXPECT_EQ(Graph().CommandMode(), TGraphCommandMode::cmEdit);
+}
+
+TEST_F(WindowTest, ActionsFollowTheirRules)
+{
+    window.UpdateActions();
+    EXPECT_FALSE(window.Action(TActionId::actFileSaveAs)->isEnabled()); // nothing to export
+    EXPECT_FALSE(window.Action(TActionId::actEditSelectAll)->isEnabled());
+    Graph().InsertNode({10, 10, 60, 60});
+    window.UpdateActions();
+    EXPECT_TRUE(window.Action(TActionId::actFileSaveAs)->isEnabled());
+    EXPECT_TRUE(window.Action(TActionId::actEditSelectAll)->isEnabled());
+    window.Action(TActionId::actEditSelectAll)->trigger();
+    window.UpdateActions();
+    EXPECT_FALSE(window.Action(TActionId::actEditSelectAll)->isEnabled());
+    EXPECT_TRUE(window.Action(TActionId::actEditDelete)->isEnabled());
+    window.Action(TActionId::actEditLockNodes)->trigger();
+    window.UpdateActions();
+    EXPECT_TRUE(window.Action(TActionId::actEditLockNodes)->isChecked());
+    EXPECT_TRUE(Graph().LockNodes());
+    // The standard keys reach the commands.
+    EXPECT_EQ(window.Action(TActionId::actEditCopy)->shortcut(), QKeySequence(QKeySequence::Copy));
+    window.Action(TActionId::actEditDelete)->trigger();
+    EXPECT_EQ(Graph().Objects().Count(), 0);
+}
+
+TEST_F(WindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow)
+{
+    Graph().InsertNode({10, 10, 60, 60});
+    THouseDesigner::TScriptedAnswers answers;
+    answers.SaveChanges = TPlanPrompt::TAnswer::Cancel;
+    window.Scripted = &answers;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    answers.SaveChanges = TPlanPrompt::TAnswer::No;
+    EXPECT_TRUE(window.close());
+    window.Scripted = nullptr;
+}
+
+TEST_F(WindowTest, TheTitleNamesTheDocument)
+{
+    EXPECT_EQ(window.windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("户型图设计器"));
+    Graph().InsertNode({10, 10, 60, 60});
+    THouseDesigner::TScriptedAnswers answers;
+    answers.SavePath = std::optional<std::filesystem::path>(); // the dialog is cancelled
+    window.Scripted = &answers;
+    window.FileSave();
+    EXPECT_EQ(window.windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("未命名 - 户型图设计器"));
+    window.Scripted = nullptr;
+}
+
+} // namespace
