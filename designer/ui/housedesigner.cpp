@@ -177,6 +177,7 @@ THouseDesigner::~THouseDesigner()
 {
     fCanvas->Graph().OnMouseDown = nullptr;
     fCanvas->Graph().OnObjectClick = nullptr;
+    fCanvas->Graph().OnCommandModeChange = nullptr;
 }
 
 template <class F> void THouseDesigner::Guarded(F&& command)
@@ -459,6 +460,15 @@ void THouseDesigner::WireCanvas()
     g.OnObjectClick = [this](TGraphControl*, TGraphObject* o) {
         if (o->InheritsFrom(&TFPTextBoxNode::ClassInfo))
             ShowCaptionEditor(o);
+    };
+    // The palette shows the tool in use: a finished wall or rectangle hands back to 选择.
+    g.OnCommandModeChange = [this](TGraphControl* graph) {
+        const TGraphCommandMode mode = graph->CommandMode();
+        const int item = mode == TGraphCommandMode::cmPan    ? 0
+                         : mode == TGraphCommandMode::cmEdit ? 1
+                                                             : -1;
+        if (QToolButton* b = item >= 0 ? PaletteButton(0, item) : nullptr)
+            b->setChecked(true);
     };
 }
 
