@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -461,61 +464,206 @@ size_t SkipSpaces(std::u16string_view S, size_t Pos)
     return Pos;
 }
 
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+constexpr char16_t ZeroWidthJoiner = 0x200D;
+
+// Combining accents and variation selectors draw on the character before them; the joiner ties the
+// next character to it as well.
+bool ExtendsPiece(char16_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+           c == ZeroWidthJoiner;
+}
+
+size_t CodePointEnd(std::u16string_view S, size_t Pos)
+{
+    return Pos + 1 < S.size() && IsHighSurrogate(S[Pos]) && IsLowSurrogate(S[Pos + 1]) ? Pos + 2 : Pos + 1;
+}
+
+// One past the piece that starts at Pos: a character with the marks that belong to it, the unit that
+// text is measured and cut in, so that no line ends inside a surrogate pair or before an accent. Line
+// breaks, spaces and tabs are never joined to a piece before them.
+size_t PieceEnd(std::u16string_view S, size_t Pos)
+{
+    size_t end = CodePointEnd(S, Pos);
+    if (IsLineBreak(S[Pos]))
+        return end;
+    while (end < S.size() && ExtendsPiece(S[end])) {
+        const bool joiner = S[end] == ZeroWidthJoiner;
+        ++end;
+        if (joiner && end < S.size() && !IsLineBreak(S[end]) && S[end] != Space && S[end] != Tab)
+            end = CodePointEnd(S, end);
+    }
+    return end;
+}
+
+// Measures the pieces of one text, each distinct piece once. Kerning is off, so a run's advance is
+// the sum of its pieces' (see TTextMeasurer): a line grows by one addition per piece instead of
+// measuring everything before it again, which made long captions take minutes.
+class TPieceMeasurer
+{
+public:
+    explicit TPieceMeasurer(TTextMeasurer& Surface) : fSurface(Surface) {}
+
+    // Piece must stay alive as long as this measurer: the cache keeps the view.
+    int64_t Advance(std::u16string_view Piece)
+    {
+        const auto [it, inserted] = fAdvances.try_emplace(Piece);
+        if (inserted)
+            it->second = fSurface.TextAdvance(Piece);
+        return it->second;
+    }
+    // Measured whole, once: a stretch ending in a tab.
+    int64_t AdvanceOnce(std::u16string_view Run) { return fSurface.TextAdvance(Run); }
+
+    int LineHeight()
+    {
+        if (!fLineHeight)
+            fLineHeight = fSurface.TextExtent(u" ").cy;
+        return *fLineHeight;
+    }
+
+private:
+    TTextMeasurer& fSurface;
+    std::unordered_map<std::u16string_view, int64_t> fAdvances;
+    std::optional<int> fLineHeight;
+};
+
+// A width as TextExtent rounds the advance.
+int64_t RoundedWidth(int64_t Advance)
+{
+    return (Advance + 32) >> 6;
+}
+
+// The advance of a run of Text from Start, grown piece by piece. Where a tab stops depends on all the
+// run before it, so the stretch since the last tab is measured whole at each tab; stops are evenly
+// spaced, so that stretch measures as from the run's start.
+class TRunAdvance
+{
+public:
+    TRunAdvance(TPieceMeasurer& Pieces, std::u16string_view Text, size_t Start)
+        : fPieces(Pieces), fText(Text), fStretch(Start)
+    {
+    }
+
+    // Adds the piece Text[Pos, Next) and answers the advance of the run through it.
+    int64_t Add(size_t Pos, size_t Next)
+    {
+        if (fText[Pos] == Tab) {
+            fAtStretch += fPieces.AdvanceOnce(fText.substr(fStretch, Next - fStretch));
+            fStretch = Next;
+            fInStretch = 0;
+        } else {
+            fInStretch += fPieces.Advance(fText.substr(Pos, Next - Pos));
+        }
+        return fAtStretch + fInStretch;
+    }
+
+private:
+    TPieceMeasurer& fPieces;
+    std::u16string_view fText;
+    size_t fStretch;        // where the stretch since the last tab starts
+    int64_t fAtStretch = 0; // the run's advance there
+    int64_t fInStretch = 0; // the pieces' advances since
+};
+
+// The lines of WrapTextToWidth one at a time, so that fitting stops measuring at the first line that
+// cannot show.
+class TLineWrapper
+{
+public:
+    TLineWrapper(TPieceMeasurer& Pieces, std::u16string_view Text, int MaxWidth)
+        : fPieces(Pieces), fText(Text), fMaxWidth(MaxWidth), fPos(SkipSpaces(Text, 0))
+    {
+    }
+
+    // The next line (without its line break), or false, outputs unchanged, once the text is used up.
+    // EndsWithBreak: the text ends in a line break right after this line, which leaves a last, empty
+    // line.
+    bool Next(std::u16string_view& Line, bool& EndsWithBreak);
+
+private:
+    TPieceMeasurer& fPieces;
+    std::u16string_view fText;
+    int fMaxWidth;
+    size_t fPos;
+};
+
+bool TLineWrapper::Next(std::u16string_view& Line, bool& EndsWithBreak)
+{
+    const std::u16string_view Text = fText;
+    const size_t n = Text.size();
+    if (fPos >= n)
+        return false;
+    const size_t lineStart = fPos;
+    size_t c = lineStart;
+    size_t lineEnd = 0; // one past the line's last character
+    bool broke = false;
+    TRunAdvance advance(fPieces, Text, lineStart);
+    for (size_t next = c; c < n && !IsLineBreak(Text[c]); c = next) {
+        next = PieceEnd(Text, c);
+        const bool tooWide = RoundedWidth(advance.Add(c, next)) > fMaxWidth;
+        // The first piece of a line is always taken, however wide.
+        if (tooWide && c > lineStart) {
+            broke = true;
+            const size_t lastFit = c - 1;
+            if (Text[c] == Space || Text[c] == Tab) {
+                lineEnd = lastFit + 1;
+            } else {
+                lineEnd = c; // no break character: the word is cut before c
+                for (size_t k = lastFit + 1; k-- > lineStart;) {
+                    if (IsBreakChar(Text[k])) {
+                        lineEnd = k + 1;
+                        break;
+                    }
+                }
+            }
+            break;
+        }
+    }
+    if (!broke)
+        lineEnd = c;
+
+    size_t trimmed = lineEnd;
+    while (trimmed > lineStart && Text[trimmed - 1] == Space)
+        --trimmed;
+    Line = Text.substr(lineStart, trimmed - lineStart);
+
+    EndsWithBreak = false;
+    if (broke) {
+        // After a break character, inside a cut word or at a tab the rest starts the next line.
+        fPos = lineEnd;
+    } else if (c < n) {
+        fPos = SkipLineBreak(Text, c);
+        EndsWithBreak = fPos == n;
+    } else {
+        fPos = n;
+    }
+    fPos = SkipSpaces(Text, fPos);
+    return true;
+}
+
 } // namespace
 
 std::u16string WrapTextToWidth(TTextMeasurer& Surface, std::u16string_view Text, int MaxWidth)
 {
+    TPieceMeasurer pieces(Surface);
+    TLineWrapper wrapper(pieces, Text, MaxWidth);
     std::u16string result;
-    const size_t n = Text.size();
-    size_t pos = SkipSpaces(Text, 0);
+    std::u16string_view line;
+    bool endsWithBreak = false;
     bool firstLine = true;
-    while (pos < n) {
-        const size_t lineStart = pos;
-        size_t c = pos;
-        size_t lineEnd = 0; // one past the line's last character
-        bool broke = false;
-        bool haveFit = false;
-        for (; c < n && !IsLineBreak(Text[c]); ++c) {
-            const bool tooWide = Surface.TextExtent(Text.substr(lineStart, c - lineStart + 1)).cx > MaxWidth;
-            // The first character of a line is always taken, however wide.
-            if (tooWide && haveFit) {
-                broke = true;
-                const size_t lastFit = c - 1;
-                if (Text[c] == Space || Text[c] == Tab) {
-                    lineEnd = lastFit + 1;
-                } else {
-                    lineEnd = c; // no break character: the word is cut before c
-                    for (size_t k = lastFit + 1; k-- > lineStart;) {
-                        if (IsBreakChar(Text[k])) {
-                            lineEnd = k + 1;
-                            break;
-                        }
-                    }
-                }
-                break;
-            }
-            haveFit = true;
-        }
-        if (!broke)
-            lineEnd = c;
-
-        size_t trimmed = lineEnd;
-        while (trimmed > lineStart && Text[trimmed - 1] == Space)
-            --trimmed;
-        std::u16string_view line = Text.substr(lineStart, trimmed - lineStart);
-
-        bool endsWithBreak = false;
-        if (broke) {
-            // After a break character, inside a cut word or at a tab the rest starts the next line.
-            pos = lineEnd;
-        } else if (c < n) {
-            pos = SkipLineBreak(Text, c);
-            endsWithBreak = pos == n;
-        } else {
-            pos = n;
-        }
-        pos = SkipSpaces(Text, pos);
-
+    while (wrapper.Next(line, endsWithBreak)) {
         if (!firstLine)
             result += u"\r\n";
         firstLine = false;
@@ -531,38 +679,65 @@ std::u16string FitTextToRect(TTextMeasurer& Surface, std::u16string_view Text, c
 {
     const int w = Rect.Right - Rect.Left;
     const int h = Rect.Bottom - Rect.Top;
-    std::u16string s = WrapTextToWidth(Surface, Text, w);
+    TPieceMeasurer pieces(Surface);
+    TLineWrapper wrapper(pieces, Text, w);
 
-    size_t pos = 0;
-    int total = 0;
-    size_t cut = std::u16string::npos;
-    while (pos < s.size()) {
-        size_t end = pos;
-        while (end < s.size() && !IsLineBreak(s[end]))
-            ++end;
-        const std::u16string_view line = std::u16string_view(s).substr(pos, end - pos);
-        total += Surface.TextExtent(line.empty() ? std::u16string_view(u" ") : line).cy;
+    std::vector<std::u16string_view> lines;
+    std::u16string_view line;
+    bool endsWithBreak = false;
+    bool cut = false;
+    int64_t total = 0;
+    while (wrapper.Next(line, endsWithBreak)) {
+        total += pieces.LineHeight();
         if (total > h) {
-            cut = pos;
+            cut = true;
             break;
         }
-        pos = end < s.size() ? SkipLineBreak(s, end) : end;
+        lines.push_back(line);
     }
-    if (cut == std::u16string::npos)
-        return s;
 
-    s.erase(cut);
-    while (!s.empty() && IsLineBreak(s.back()))
-        s.pop_back();
-    if (s.empty())
+    std::u16string s;
+    auto join = [&s, &lines] {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                s += u"\r\n";
+            s += lines[i];
+        }
+    };
+    if (!cut) {
+        join();
+        if (endsWithBreak)
+            s += u"\r\n";
         return s;
+    }
 
-    const size_t lastBreak = s.find_last_of(u"\r\n");
-    const size_t lineStart = lastBreak == std::u16string::npos ? 0 : lastBreak + 1;
-    const std::u16string_view mark = Surface.HasGlyph(u'?') ? u"?" : u"...";
-    std::u16string last = s.substr(lineStart) + std::u16string(mark);
-    s.erase(lineStart);
-    while (Surface.TextExtent(last).cx > w && last.size() > mark.size())
-        last.erase(last.size() - mark.size() - 1, 1);
-    return s + last;
+    // Empty lines before the cut go too: the mark ends the last line with text.
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    if (lines.empty())
+        return s;
+    const std::u16string_view last = lines.back();
+    lines.pop_back();
+    join();
+    if (!lines.empty())
+        s += u"\r\n";
+
+    // The ellipsis where the font has it, three dots otherwise; never a question mark, which would
+    // make a cut room name read as a question.
+    constexpr char16_t Ellipsis = 0x2026;
+    const std::u16string_view mark = Surface.HasGlyph(Ellipsis) ? std::u16string_view(u"\u2026") : u"...";
+    const int64_t markAdvance = pieces.Advance(mark);
+    // The longest head of the line that leaves room for the mark; the mark alone when none does.
+    size_t keep = 0;
+    TRunAdvance advance(pieces, last, 0);
+    for (size_t p = 0; p < last.size(); p = keep) {
+        keep = PieceEnd(last, p);
+        if (RoundedWidth(advance.Add(p, keep) + markAdvance) > w) {
+            keep = p;
+            break;
+        }
+    }
+    s += last.substr(0, keep);
+    s += mark;
+    return s;
 }

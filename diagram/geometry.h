@@ -100,8 +100,11 @@ void LineCrossingsRoundRect(TPoint LinePt, const TRect& Bounds, int CornerWidth,
                             double Angle, TPoints& Crossings);
 
 // Breaks Text into lines (joined by CR LF) no wider than MaxWidth where it can, preferring to break
-// after spaces and punctuation. Only spaces at line ends and the input's CR and LF are lost.
+// after spaces and punctuation. Only spaces at line ends and the input's CR and LF are lost. Each
+// distinct character is measured once (see TTextMeasurer), so the work is linear in the text.
 std::u16string WrapTextToWidth(TTextMeasurer& Surface, std::u16string_view Text, int MaxWidth);
 // Wraps Text to Rect's width and drops the lines that do not fit its height; the last kept line then
-// ends with a truncation mark and is shortened to fit. Empty when not even the first line fits.
+// ends with an ellipsis (U+2026 where the surface has that glyph, "..." otherwise) and is shortened
+// to fit. Empty when not even the first line fits. Only the lines that show, and the first one that
+// does not, are laid out: the work follows the text that shows, not the whole caption.
 std::u16string FitTextToRect(TTextMeasurer& Surface, std::u16string_view Text, const TRect& Rect);

@@ -1,6 +1,4 @@
 // The picture base class's file handling, the class registry of pictures, and TPicture.
-#include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -11,11 +9,6 @@
 #include "platform/qt/pictureimpl.h"
 
 namespace {
-
-QString ToQPath(const std::filesystem::path& path)
-{
-    return QFile::decodeName(path.native().c_str());
-}
 
 std::string Quoted(const std::filesystem::path& path)
 {
@@ -43,16 +36,6 @@ std::string LowerExtension(const std::filesystem::path& path)
 }
 
 } // namespace
-
-void WriteFileAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size)
-{
-    QSaveFile file(ToQPath(path));
-    if (!file.open(QIODevice::WriteOnly))
-        throw EPlatformError("Cannot create file " + Quoted(path) + ". " + file.errorString().toStdString());
-    const auto written = file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    if (written != static_cast<qint64>(size) || !file.commit())
-        throw EPlatformError("Cannot write file " + Quoted(path) + ". " + file.errorString().toStdString());
-}
 
 void TGraphic::Changed()
 {

@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/qt/pictureimpl.h"
+#include "platform/qt/rowbands.h"
 
 namespace {
 
@@ -340,10 +343,15 @@ bool TQtCanvas::ApplyStrokeAndFill(bool closed, bool fill)
 
 namespace {
 
+// A shape bigger than this both ways is drawn from coarser bands that cover it; only a recording can
+// ask for that, since elsewhere the rows built are those of the device.
+constexpr int64_t kMaxBandsPerHalf = 1 << 16;
+
 // The pixels of a rectangle with corners rounded by an ellipse of radii rx, ry (an ellipse when they
 // are half the box): a pixel belongs to it when its centre does. Computed row by row, so the shape
 // never leaves its box and regions built this way subtract into outlines that touch each pixel once.
-QRegion RoundedRegion(const QRect& box, double rx, double ry)
+// Only the rows from firstRow to lastRow are built: those that can show.
+QRegion RoundedRegion(const QRect& box, double rx, double ry, int firstRow, int lastRow)
 {
     QRegion region;
     if (box.isEmpty())
@@ -353,13 +361,7 @@ QRegion RoundedRegion(const QRect& box, double rx, double ry)
     const double left = box.left(), right = box.left() + box.width();
     const double top = box.top(), bottom = box.top() + box.height();
     constexpr double eps = 1e-9;
-    int bandTop = 0, bandLeft = 0, bandRight = -1, bandRows = 0;
-    auto flush = [&] {
-        if (bandRows > 0 && bandRight >= bandLeft)
-            region += QRect(bandLeft, bandTop, bandRight - bandLeft + 1, bandRows);
-        bandRows = 0;
-    };
-    for (int y = box.top(); y <= box.bottom(); ++y) {
+    auto spanOf = [&](int y) {
         const double cy = y + 0.5;
         const double ey = std::max({top + ry - cy, cy - (bottom - ry), 0.0});
         double ex = rx;
@@ -367,22 +369,23 @@ QRegion RoundedRegion(const QRect& box, double rx, double ry)
             const double t = 1.0 - (ey / ry) * (ey / ry);
             ex = t < -eps ? -1.0 : rx * std::sqrt(std::max(t, 0.0));
         }
-        int x0 = 0, x1 = -1;
+        TRowSpan span;
         if (ex >= 0) {
-            x0 = static_cast<int>(std::ceil(left + rx - ex - 0.5 - eps));
-            x1 = static_cast<int>(std::floor(right - rx + ex - 0.5 + eps));
+            span.Left = static_cast<int>(std::ceil(left + rx - ex - 0.5 - eps));
+            span.Right = static_cast<int>(std::floor(right - rx + ex - 0.5 + eps));
         }
-        if (bandRows > 0 && x0 == bandLeft && x1 == bandRight) {
-            ++bandRows;
-            continue;
-        }
-        flush();
-        bandTop = y;
-        bandLeft = x0;
-        bandRight = x1;
-        bandRows = 1;
-    }
-    flush();
+        return span;
+    };
+    const int first = std::max(box.top(), firstRow);
+    const int end = static_cast<int>(
+        std::min<int64_t>(static_cast<int64_t>(box.bottom()) + 1, static_cast<int64_t>(lastRow) + 1));
+    if (end <= first)
+        return region;
+    // Rows whose centres lie above the middle widen downwards; the others narrow.
+    const int mid = static_cast<int>(std::ceil((top + bottom) / 2 - 0.5));
+    const QList<QRect> bands =
+        RowBands(first, end, mid, kMaxBandsPerHalf, 2 * static_cast<int64_t>(std::ceil(rx)) + 4, spanOf);
+    region.setRects(bands.constData(), static_cast<int>(bands.size()));
     return region;
 }
 
@@ -405,10 +408,21 @@ void TQtCanvas::DrawRounded(const QRect& box, bool ellipse, double rx, double ry
     const QBrush& brush = CachedBrush(Brush().Style(), ModeColor(Brush().Color()));
     const bool hasPen = Pen().Style() != TPenStyle::psClear;
     const bool hasBrush = Brush().Style() != TBrushStyle::bsClear;
+    // Rows off the device cannot show, so a shape far taller than the device costs the device's
+    // height. A recording may be replayed at any size and keeps every row.
+    int firstRow = std::numeric_limits<int>::min(), lastRow = std::numeric_limits<int>::max();
+    if (!IsRecordingMetafile()) {
+        QRect visible(QPoint(0, 0), fDeviceSize);
+        if (fClip)
+            visible &= fClip->boundingRect();
+        firstRow = visible.top();
+        lastRow = visible.isEmpty() ? visible.top() - 1 : visible.bottom();
+    }
     // The shape of box; round-rectangle corners shrink or grow with the box (by -inset).
     auto shape = [&](const QRect& b, double inset) {
-        return ellipse ? RoundedRegion(b, b.width() / 2.0, b.height() / 2.0)
-                       : RoundedRegion(b, std::max(0.0, rx - inset), std::max(0.0, ry - inset));
+        return ellipse ? RoundedRegion(b, b.width() / 2.0, b.height() / 2.0, firstRow, lastRow)
+                       : RoundedRegion(b, std::max(0.0, rx - inset), std::max(0.0, ry - inset), firstRow,
+                                       lastRow);
     };
     auto fill = [&](const QRegion& region, const QBrush& with) {
         for (const QRect& r : region)

@@ -54,6 +54,7 @@ public:
     QSize DeviceSize() const { return fDeviceSize; }
 
     TSize TextExtent(std::u16string_view text) override;
+    int64_t TextAdvance(std::u16string_view text) override;
     bool HasGlyph(char16_t ch) override;
 
     void Rectangle(const TRect& r) override;
@@ -137,6 +138,7 @@ private:
     static constexpr size_t kMaxCachedLayouts = 512;
     std::optional<QRawFont> fRawFont;
     std::unordered_map<std::u16string, int> fTextWidths;
+    std::unordered_map<std::u16string, int64_t> fTextAdvances;
     std::unordered_map<std::u16string, std::unique_ptr<QTextLayout>> fTextLayouts;
 
     // What the painter holds since the canvas took it over.

@@ -2,15 +2,17 @@
 //
 // Text is laid out in logical units with the font at its logical pixel size and drawn through a
 // painter transform equal to the mapping, so measuring on a memory canvas and drawing at any zoom
-// agree. Kerning is off, so the width of a string is the sum of the widths of its pieces, which the
-// engine's wrapping relies on.
+// agree. Kerning is off, so the advance of a string (in Qt's 1/64 units, before rounding) is the sum
+// of its pieces' advances, which the engine's wrapping relies on; the rounded widths do not add up.
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -156,6 +158,7 @@ const QFont& TQtCanvas::CurrentFont()
         fQFont = ToQFont(Font());
         fFontApplied = false;
         fTextWidths.clear();
+        fTextAdvances.clear();
         fTextLayouts.clear();
         fRawFont.reset();
     }
@@ -172,6 +175,18 @@ TSize TQtCanvas::TextExtent(std::u16string_view text)
     if (inserted)
         it->second = fm.horizontalAdvance(ToQString(text));
     return {it->second, fm.height()};
+}
+
+int64_t TQtCanvas::TextAdvance(std::u16string_view text)
+{
+    const QFont& font = CurrentFont();
+    if (fTextAdvances.size() > kMaxCachedWidths)
+        fTextAdvances.clear();
+    const auto [it, inserted] = fTextAdvances.try_emplace(std::u16string(text), 0);
+    // QFontMetricsF answers Qt's fixed-point advance exactly; QFontMetrics rounds that same sum.
+    if (inserted)
+        it->second = std::llround(QFontMetricsF(font).horizontalAdvance(ToQString(text)) * 64);
+    return it->second;
 }
 
 bool TQtCanvas::HasGlyph(char16_t ch)

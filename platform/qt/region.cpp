@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/qt/regionimpl.h"
+#include "platform/qt/rowbands.h"
 
 namespace {
 
@@ -22,6 +24,11 @@ TRect FromQRect(const QRect& q)
     return {q.x(), q.y(), q.x() + q.width(), q.y() + q.height()};
 }
 
+// Past this many bands in either half, a region of a shape huge both ways (a plan may hold a round
+// room 2^28 units tall) keeps coarser bands that cover it rather than every step of its curve. Shapes
+// up to 8192 units tall, and shapes of any height whose corners are up to 4000 units wide, stay exact.
+constexpr int64_t kMaxBandsPerHalf = 4096;
+
 // The pixels of q whose centres lie inside q with its corners rounded by quarter ellipses of radii rx
 // and ry: symmetric and, like the rectangle, without its right and bottom edges. Rows with the same span
 // are gathered into one band, so the rectangles come out in the form QRegion keeps itself.
@@ -33,9 +40,7 @@ QRegion RoundedRegion(const QRect& q, double rx, double ry)
         return QRegion(q);
     const double left = q.x(), right = q.x() + q.width();
     const double top = q.y(), bottom = q.y() + q.height();
-    QList<QRect> bands;
-    int bandLeft = 0, bandRight = -1; // the span of the last band, inclusive
-    for (int y = q.y(); y < q.y() + q.height(); ++y) {
+    auto spanOf = [&](int y) {
         const double cy = y + 0.5;
         double dy = 0; // how far into a corner band the row lies, 0..1
         if (cy < top + ry)
@@ -43,18 +48,13 @@ QRegion RoundedRegion(const QRect& q, double rx, double ry)
         else if (cy > bottom - ry)
             dy = (cy - (bottom - ry)) / ry;
         const double inset = rx - rx * std::sqrt(std::max(0.0, 1 - dy * dy));
-        const int x0 = static_cast<int>(std::ceil(left + inset - 0.5));
-        const int x1 = static_cast<int>(std::floor(right - inset - 0.5));
-        if (x1 < x0)
-            continue;
-        if (!bands.isEmpty() && x0 == bandLeft && x1 == bandRight && bands.last().bottom() == y - 1) {
-            bands.last().setBottom(y);
-            continue;
-        }
-        bands.append(QRect(QPoint(x0, y), QPoint(x1, y)));
-        bandLeft = x0;
-        bandRight = x1;
-    }
+        return TRowSpan{static_cast<int>(std::ceil(left + inset - 0.5)),
+                        static_cast<int>(std::floor(right - inset - 0.5))};
+    };
+    // Rows whose centres lie above the middle widen downwards; the others narrow.
+    const int mid = static_cast<int>(std::ceil((top + bottom) / 2 - 0.5));
+    const QList<QRect> bands = RowBands(q.y(), q.y() + q.height(), mid, kMaxBandsPerHalf,
+                                        2 * static_cast<int64_t>(std::ceil(rx)) + 4, spanOf);
     QRegion rgn;
     rgn.setRects(bands.constData(), static_cast<int>(bands.size()));
     return rgn;

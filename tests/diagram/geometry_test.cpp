@@ -376,7 +376,7 @@ namespace {
 class TFixedMeasurer : public TTextMeasurer
 {
 public:
-    bool HasQuestionMark = true;
+    bool HasEllipsis = true;
     int Measured = 0;
 
     TSize TextExtent(std::u16string_view text) override
@@ -384,7 +384,7 @@ public:
         ++Measured;
         return {static_cast<int32_t>(text.size()) * 10, 16};
     }
-    bool HasGlyph(char16_t ch) override { return ch != u'?' || HasQuestionMark; }
+    bool HasGlyph(char16_t ch) override { return ch != u'\u2026' || HasEllipsis; }
 };
 
 std::string Show(const std::u16string& s)
@@ -489,24 +489,24 @@ TEST(Geometry, FitTextToRect)
         const char* name;
         std::u16string text;
         TRect rect;
-        bool hasQuestionMark;
+        bool hasEllipsis;
         std::u16string expected;
     } cases[] = {
         {"everything fits", u"one two", {0, 0, 30, 32}, true, u"one\r\ntwo"},
         {"offset rectangle", u"one two", {100, 100, 130, 132}, true, u"one\r\ntwo"},
         {"lower than one line", u"one two", {0, 0, 100, 15}, true, u""},
-        {"first line shortened to fit with the mark", u"abc def", {0, 0, 30, 20}, true, u"ab?"},
-        {"three dots without a question-mark glyph", u"abc def", {0, 0, 50, 20}, false, u"ab..."},
-        {"marked even when the line is narrow", u"a b", {0, 0, 20, 20}, true, u"a?"},
-        {"earlier lines kept whole", u"ab cd ef", {0, 0, 20, 40}, true, u"ab\r\nc?"},
+        {"first line shortened to fit with the mark", u"abc def", {0, 0, 30, 20}, true, u"ab\u2026"},
+        {"three dots without an ellipsis glyph", u"abc def", {0, 0, 50, 20}, false, u"ab..."},
+        {"marked even when the line is narrow", u"a b", {0, 0, 20, 20}, true, u"a\u2026"},
+        {"earlier lines kept whole", u"ab cd ef", {0, 0, 20, 40}, true, u"ab\r\nc\u2026"},
         {"mark alone when nothing else fits", u"abc def", {0, 0, 30, 20}, false, u"..."},
         // An empty line is as high as a space, so "b" no longer fits.
-        {"empty line has height", u"a\r\n\r\nb", {0, 0, 100, 40}, true, u"a?"},
+        {"empty line has height", u"a\r\n\r\nb", {0, 0, 100, 40}, true, u"a\u2026"},
         {"final line break is no line", u"ab\r\n", {0, 0, 100, 16}, true, u"ab\r\n"},
     };
     for (const auto& c : cases) {
         TFixedMeasurer m;
-        m.HasQuestionMark = c.hasQuestionMark;
+        m.HasEllipsis = c.hasEllipsis;
         EXPECT_EQ(Show(FitTextToRect(m, c.text, c.rect)), Show(c.expected)) << c.name;
     }
 }
