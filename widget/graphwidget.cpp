@@ -279,6 +279,10 @@ protected:
                 Graph().Click();
         }
         Graph().MouseUp(*button, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+        // The menu comes after the right release, as the graph expects; the toolkit here would send
+        // it on the press (see contextMenuEvent).
+        if (*button == TMouseButton::mbRight)
+            Graph().ContextPopup({p.x(), p.y()});
     }
 
     void leaveEvent(QEvent*) override { Graph().MouseLeave(); }
@@ -294,6 +298,12 @@ protected:
     void focusOutEvent(QFocusEvent*) override { Graph().FocusChanged(false); }
     void contextMenuEvent(QContextMenuEvent* e) override
     {
+        // Requests made with the mouse are raised after the right release instead; the keyboard's
+        // menu key still asks here.
+        if (e->reason() == QContextMenuEvent::Mouse) {
+            e->accept();
+            return;
+        }
         if (Graph().ContextPopup({e->pos().x(), e->pos().y()}))
             e->accept();
         else

@@ -78,7 +78,7 @@ protected:
     }
     std::string Which(TGraphObject* o) const { return o == node ? "(node)" : "(other)"; }
 
-    // What the platform sends after a right release where menus open on release.
+    // What the platform sends with the right press; the widget raises the request after the release.
     void ContextMenuAt(QPoint at)
     {
         QContextMenuEvent e(QContextMenuEvent::Mouse, at, client()->mapToGlobal(at));
@@ -147,15 +147,15 @@ TEST_F(InputOrderTest, MouseEventsReachTheGraphInTheDocumentedOrder)
         {"right click on a node, then the menu request",
          [&] {
              QTest::mousePress(client(), Qt::RightButton, Qt::NoModifier, onNode);
-             QTest::mouseRelease(client(), Qt::RightButton, Qt::NoModifier, onNode);
              ContextMenuAt(onNode);
+             QTest::mouseRelease(client(), Qt::RightButton, Qt::NoModifier, onNode);
          },
          {"MouseDown(right)", "MouseUp(right)", "ObjectContextPopup(node)", "ContextPopup"}},
         {"right click on empty space, then the menu request",
          [&] {
              QTest::mousePress(client(), Qt::RightButton, Qt::NoModifier, onEmpty);
-             QTest::mouseRelease(client(), Qt::RightButton, Qt::NoModifier, onEmpty);
              ContextMenuAt(onEmpty);
+             QTest::mouseRelease(client(), Qt::RightButton, Qt::NoModifier, onEmpty);
          },
          {"MouseDown(right)", "MouseUp(right)", "ContextPopup"}},
     };
