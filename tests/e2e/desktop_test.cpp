@@ -1,0 +1,288 @@
+// The real Domiplan on an X server of the test's own (Xvfb, no window manager), driven as a user
+// drives it: xdotool moves the pointer, presses and releases buttons and types keys, and fpdtool reads
+// back what the window saved.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <map>
+
+#include "support.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr std::string_view kAppTitle = "户型图设计器";
+
+// Where the controls are, in window coordinates. Without a window manager the window keeps the size
+// it asks for (900 x 640). The palette is the 129 px column at the left under the tool bar: the open
+// category's items are rows of 25 px, the first item of the first category centred at y = 75; the
+// headers of the categories below the open one sit at the bottom of the column, 29 px apart, the last
+// centred 33 px above the window's bottom edge. Once 文字 is open its header is the second from the
+// top and its first item is centred at y = 104. The canvas's client area starts right of the palette,
+// under the tool bar and the pen bar, at (129, 62); at zoom 100 a canvas pixel is a plan unit.
+constexpr int kPaletteX = 40;
+constexpr int kToolsFirstY = 75;
+constexpr int kTextsFirstY = 104;
+constexpr int kRowHeight = 25;
+constexpr int kHeaderPitch = 29;
+constexpr int kLastHeaderAboveBottom = 33;
+constexpr int kCategoryCount = 5;
+constexpr int kCanvasLeft = 129;
+constexpr int kCanvasTop = 62;
+// Presses land on the grid (8 units) and the layout may move by a few pixels with the fonts.
+constexpr int kPlaceTolerance = 12;
+
+constexpr int kWallTool = 2;     // 画线 in 基本工具
+constexpr int kTextCategory = 1; // 文字
+constexpr int kBedroom = 2;      // 卧
+
+int ClosedHeaderY(int windowHeight, int category)
+{
+    return windowHeight - kLastHeaderAboveBottom - kHeaderPitch * (kCategoryCount - 1 - category);
+}
+
+struct TPoint
+{
+    int X, Y;
+};
+
+int Number(const QJsonValue& v)
+{
+    return v.toInt(-1000000);
+}
+
+class Desktop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fTemp.isValid());
+        fRoot = fs::canonical(fTemp.path().toStdString());
+        fXvfb = std::make_unique<TXvfb>(fRoot);
+        const auto failure = fXvfb->Start();
+        ASSERT_FALSE(failure) << *failure;
+        fDisplay = fXvfb->Display();
+
+        MakeProgramFolder(fRoot / "program", "[Update]\nAppName=Domiplan\n");
+        fPlan = fRoot / "我的 户型" / "plan.fpd";
+        fs::create_directories(fPlan.parent_path());
+        fs::copy_file(fs::path(DOMIPLAN_DATA_DIR) / "worked_example" / "input.fpd", fPlan);
+        fOriginalBytes = Slurp(fPlan);
+        std::string error;
+        fOriginal = DumpObjects(fPlan, error);
+        ASSERT_FALSE(fOriginal.isEmpty()) << error;
+
+        QProcessEnvironment env = ProgramEnvironment(fRoot / "home");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", fDisplay);
+        // The sanitizer's options of the test environment, plus the X libraries' narrow suppressions.
+        const QString asan = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS",
+                   (asan.isEmpty() ? "" : asan + ":") + "suppressions=" XCB_ASAN_SUPPRESSIONS);
+        fDomiplan = std::make_unique<TChild>("Domiplan", Q(fRoot / "program" / "Domiplan"),
+                                             QStringList{Q(fPlan)}, env, fRoot);
+        ASSERT_TRUE(fDomiplan->Started()) << fDomiplan->StartError();
+
+        WaitUntil(
+            [&] {
+                const TRun search =
+                    Xdotool(fDisplay, {"search", "--onlyvisible", "--name", QString::fromUtf8(kAppTitle)});
+                fWindow = QString::fromStdString(search.Out).split('\n', Qt::SkipEmptyParts).value(0);
+                return !fWindow.isEmpty() || !fDomiplan->Running();
+            },
+            kStartTimeout);
+        ASSERT_FALSE(fWindow.isEmpty()) << "no window titled " << kAppTitle << " appeared";
+        ASSERT_TRUE(WaitForTitle(Title(false)))
+            << "the window did not load the plan named on the command line";
+        const auto geometry = WindowGeometry(fDisplay, fWindow);
+        ASSERT_TRUE(geometry);
+        fHeight = geometry->Height;
+        ASSERT_GE(geometry->Width, 600);
+        ASSERT_GE(fHeight, 400);
+    }
+
+    std::string Title(bool modified) const
+    {
+        return fPlan.string() + " - " + std::string(kAppTitle) + (modified ? "*" : "");
+    }
+
+    bool WaitForTitle(const std::string& title)
+    {
+        return WaitUntil([&] { return WindowName(fDisplay, fWindow) == title; }, kStepTimeout);
+    }
+
+    // Runs xdotool commands; the pointer positions are in the main window's coordinates.
+    void Xdo(const QStringList& args)
+    {
+        const TRun run = Xdotool(fDisplay, args);
+        ASSERT_EQ(run.ExitCode, 0) << "xdotool " << args.join(' ').toStdString() << ": " << run.Err;
+    }
+
+    QStringList MoveTo(TPoint p) const
+    {
+        return {"mousemove", "--window", fWindow, QString::number(p.X), QString::number(p.Y), "sleep", "0.1"};
+    }
+
+    void Click(TPoint p) { Xdo(MoveTo(p) + QStringList{"click", "1", "sleep", "0.1"}); }
+
+    // Presses at one point, moves in steps to the other and releases there.
+    void Drag(TPoint from, TPoint to)
+    {
+        QStringList args = MoveTo(from) + QStringList{"mousedown", "1", "sleep", "0.1"};
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i)
+            args += MoveTo({from.X + (to.X - from.X) * i / kSteps, from.Y + (to.Y - from.Y) * i / kSteps});
+        args += QStringList{"mouseup", "1", "sleep", "0.1"};
+        Xdo(args);
+    }
+
+    // Keys go to the window with the input focus; without a window manager nobody gives it, so the
+    // test does.
+    void Keys(const QString& window, const QString& keys)
+    {
+        Xdo({"windowfocus", "--sync", window, "key", keys});
+    }
+
+    // Palette clicks report themselves on the debug channel as "<category>-<item>".
+    void ClickPalette(TPoint p, int category, int item)
+    {
+        const std::string line = "Domiplan: " + std::to_string(category) + "-" + std::to_string(item);
+        ASSERT_NO_FATAL_FAILURE(Click(p));
+        ASSERT_TRUE(fDomiplan->WaitForErrLine(line, kStepTimeout))
+            << "the palette item " << category << "-" << item << " was not hit at (" << p.X << ", " << p.Y
+            << ")";
+    }
+
+    void DrawWall(TPoint from, TPoint to)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            ClickPalette({kPaletteX, kToolsFirstY + kRowHeight * kWallTool}, 0, kWallTool));
+        ASSERT_NO_FATAL_FAILURE(Drag(from, to));
+        ASSERT_TRUE(WaitForTitle(Title(true)))
+            << "drawing a wall did not mark the plan changed; title " << WindowName(fDisplay, fWindow);
+    }
+
+    // The question box: a window of its own titled with the program's name alone.
+    QString QuestionBox(std::chrono::milliseconds wait)
+    {
+        const QString pattern = "^" + QString::fromUtf8(kAppTitle) + "$";
+        QString box;
+        WaitUntil(
+            [&] {
+                const TRun run = Xdotool(fDisplay, {"search", "--onlyvisible", "--name", pattern});
+                box = QString::fromStdString(run.Out).split('\n', Qt::SkipEmptyParts).value(0);
+                return !box.isEmpty();
+            },
+            wait);
+        return box;
+    }
+
+    QTemporaryDir fTemp;
+    fs::path fRoot;
+    std::unique_ptr<TXvfb> fXvfb;
+    QString fDisplay;
+    fs::path fPlan;
+    std::string fOriginalBytes;
+    QJsonArray fOriginal;
+    std::unique_ptr<TChild> fDomiplan;
+    QString fWindow;
+    int fHeight = 0;
+};
+
+TEST_F(Desktop, DrawsAWallNamesARoomSavesAndQuitsWithoutAQuestion)
+{
+    const TPoint wallFrom{300, 300}, wallTo{500, 300};
+    ASSERT_NO_FATAL_FAILURE(DrawWall(wallFrom, wallTo));
+
+    ASSERT_NO_FATAL_FAILURE(Click({kPaletteX, ClosedHeaderY(fHeight, kTextCategory)}));
+    ASSERT_NO_FATAL_FAILURE(
+        ClickPalette({kPaletteX, kTextsFirstY + kRowHeight * kBedroom}, kTextCategory, kBedroom));
+    const TPoint roomAt{600, 200};
+    ASSERT_NO_FATAL_FAILURE(Click(roomAt));
+
+    // The plan has a name: Ctrl+S saves without asking, and the title loses its mark.
+    ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+s"));
+    ASSERT_TRUE(WaitForTitle(Title(false))) << "Ctrl+S did not save; title " << WindowName(fDisplay, fWindow);
+
+    ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+q"));
+    if (!fDomiplan->WaitForExit(kStepTimeout)) {
+        const QString box = QuestionBox(1s);
+        FAIL() << (box.isEmpty() ? "Ctrl+Q did not close the window"
+                                 : "closing a saved plan asked a question");
+    }
+    EXPECT_EQ(fDomiplan->ExitCode(), 0)
+        << "Domiplan did not end cleanly (a sanitizer's report is shown below)";
+
+    std::string error;
+    const QJsonArray saved = DumpObjects(fPlan, error);
+    ASSERT_FALSE(saved.isEmpty()) << error;
+    EXPECT_EQ(saved.size(), fOriginal.size() + 2);
+    std::map<int, QJsonObject> byId;
+    for (const QJsonValue& o : saved)
+        byId[o.toObject().value("id").toInt()] = o.toObject();
+    for (const QJsonValue& o : fOriginal) {
+        const int id = o.toObject().value("id").toInt();
+        ASSERT_TRUE(byId.count(id)) << "object " << id << " was lost";
+        EXPECT_EQ(byId[id], o.toObject()) << "object " << id << " changed";
+    }
+
+    std::vector<QJsonObject> walls, texts;
+    for (const QJsonValue& v : saved) {
+        const QString cls = v.toObject().value("class").toString();
+        if (cls == "TWallLine")
+            walls.push_back(v.toObject());
+        else if (cls == "TFPTextBoxNode")
+            texts.push_back(v.toObject());
+    }
+    ASSERT_EQ(walls.size(), 1u);
+    const QJsonArray points = walls[0].value("points").toArray();
+    ASSERT_EQ(points.size(), 2) << "a straight wall has two points";
+    const auto near = [](const QJsonValue& value, int expected) {
+        return std::abs(Number(value) - expected) <= kPlaceTolerance;
+    };
+    EXPECT_TRUE(near(points[0].toArray()[0], wallFrom.X - kCanvasLeft) &&
+                near(points[0].toArray()[1], wallFrom.Y - kCanvasTop) &&
+                near(points[1].toArray()[0], wallTo.X - kCanvasLeft) &&
+                near(points[1].toArray()[1], wallTo.Y - kCanvasTop))
+        << "the wall does not run where the pointer dragged it: "
+        << QJsonDocument(points).toJson(QJsonDocument::Compact).toStdString();
+
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].value("text").toString(), QStringLiteral("卧"));
+    EXPECT_TRUE(texts[0].value("visible").toBool()) << "the room name was not placed";
+    EXPECT_TRUE(near(texts[0].value("left"), roomAt.X - kCanvasLeft) &&
+                near(texts[0].value("top"), roomAt.Y - kCanvasTop))
+        << "the room name is not where the canvas was pressed: left " << Number(texts[0].value("left"))
+        << ", top " << Number(texts[0].value("top"));
+}
+
+TEST_F(Desktop, QuittingAChangedPlanAsksAndKeepsThePlanUnlessSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawWall({300, 300}, {500, 360}));
+
+    // Cancel keeps the window and the plan as they are.
+    ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+q"));
+    QString box = QuestionBox(kStepTimeout);
+    ASSERT_FALSE(box.isEmpty()) << "Ctrl+Q on a changed plan asked nothing";
+    ASSERT_NO_FATAL_FAILURE(Keys(box, "Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return QuestionBox(0ms).isEmpty(); }, kStepTimeout));
+    EXPECT_TRUE(fDomiplan->Running()) << "Cancel closed the window";
+    EXPECT_EQ(WindowName(fDisplay, fWindow), Title(true));
+
+    // No closes without saving.
+    ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+q"));
+    box = QuestionBox(kStepTimeout);
+    ASSERT_FALSE(box.isEmpty()) << "the second Ctrl+Q asked nothing";
+    ASSERT_NO_FATAL_FAILURE(Keys(box, "n"));
+    ASSERT_TRUE(fDomiplan->WaitForExit(kStepTimeout)) << "No did not close the window";
+    EXPECT_EQ(fDomiplan->ExitCode(), 0)
+        << "Domiplan did not end cleanly (a sanitizer's report is shown below)";
+    EXPECT_EQ(Slurp(fPlan), fOriginalBytes) << "the plan was written though the user said No";
+}
+
+} // namespace
