@@ -7,16 +7,16 @@
 #include "diagram/geometry.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphlink.h"
+#include "platform/arith.h"
 #include "platform/canvas.h"
 
 namespace {
 
-void Grow(TRect& r, int by)
+// In 64 bits: a far point grown by a wide pen stays in range (see SaturateExtent).
+void Grow(TRect& r, int64_t by)
 {
-    r.Left -= by;
-    r.Top -= by;
-    r.Right += by;
-    r.Bottom += by;
+    r = TRect(SaturateExtent(r.Left - by), SaturateExtent(r.Top - by), SaturateExtent(r.Right + by),
+              SaturateExtent(r.Bottom + by));
 }
 
 // The caption without leading and trailing blanks and control characters.
@@ -29,6 +29,10 @@ std::u16string Trimmed(const std::u16string& s)
         --e;
     return s.substr(b, e - b);
 }
+
+// A caption's measured extent beyond this is clipped: the corners of the text, turned about its
+// centre (within SaturateExtent's range), must not leave the 32-bit range.
+constexpr int32_t kMaxCaptionExtent = 1 << 29;
 
 // Captions never stand upside down: a segment running leftwards turns them by half a turn less.
 double UprightAngle(double angle)
@@ -53,14 +57,14 @@ double TGraphLink::EndAngle() const
 
 int TGraphLink::EndMarkSize(TLinkBeginEndStyle style, int size) const
 {
-    const int w = Pen().Width();
+    const int64_t w = Pen().Width();
     switch (style) {
     case TLinkBeginEndStyle::lsArrow:
     case TLinkBeginEndStyle::lsArrowSimple:
-        return (size + w) * 2;
+        return SaturateExtent((size + w) * 2);
     case TLinkBeginEndStyle::lsCircle:
     case TLinkBeginEndStyle::lsDiamond:
-        return (size + w + 1) / 2;
+        return SaturateExtent((size + w + 1) / 2);
     case TLinkBeginEndStyle::lsNone:
         break;
     }
@@ -103,7 +107,7 @@ TPoint TGraphLink::DrawEndMark(TCanvas& canvas, TPoint pt, int size, TLinkBeginE
     switch (style) {
     case TLinkBeginEndStyle::lsArrow: {
         // Barbs at 20 degrees, the notch at six tenths of the head's length.
-        const TPoint notch = back(angle, RoundHalfEven(s * 6 / 10.0));
+        const TPoint notch = back(angle, RoundHalfEven(s * 6.0 / 10.0));
         const TPoint head[4] = {pt, back(angle + Pi / 9, s), notch, back(angle - Pi / 9, s)};
         canvas.Polygon(head, 4);
         return notch;
@@ -215,18 +219,18 @@ std::optional<TRegion> TGraphLink::BuildCaptionRegion()
     else if (fTextLine == n - 2)
         margin = EndMarkSize(fEndStyle, fEndSize);
     const TPoint p = fPoints[fTextLine], q = fPoints[fTextLine + 1];
-    const TPoint ends[2] = {p, q};
-    fTextCenter = MeanPoint(ends, 1);
+    // In 64 bits from here on: spacing, pen and the measured text all push the caption outwards.
+    fTextCenter = {SaturateExtent((int64_t{p.X} + q.X) / 2), SaturateExtent((int64_t{p.Y} + q.Y) / 2)};
     fTextAngle = DirectionAngle(p, q);
-    const int w = Pen().Width();
-    const int width = static_cast<int>(std::trunc(PointDistance(p, q))) - (w + margin);
+    const int64_t w = Pen().Width();
+    const int64_t width = static_cast<int64_t>(std::trunc(PointDistance(p, q))) - (w + margin);
     if (width <= 0)
         return std::nullopt;
 
     std::u16string s = Trimmed(Text());
     TCanvas& measurer = Owner()->MeasuringCanvas();
     measurer.Font().Assign(Font());
-    TRect r(0, 0, width, 0);
+    TRect r(0, 0, SaturateExtent(width), 0);
     TTextFormats flags{TTextFormat::tfCalcRect, TTextFormat::tfNoPrefix, TTextFormat::tfEditControl,
                        TTextFormat::tfEndEllipsis, TTextFormat::tfModifyString};
     if (Owner()->ReadsRightToLeft())
@@ -238,12 +242,15 @@ std::optional<TRegion> TGraphLink::BuildCaptionRegion()
 
     // Off the line by the spacing and half the pen: above any segment that is not vertical, right of
     // one running down and left of one running up; then half the mark margin back toward p.
-    const int d = fTextSpacing + (w + 1) / 2;
+    const int32_t d = SaturateExtent(fTextSpacing + (w + 1) / 2);
     if (-Pi / 2 <= fTextAngle && fTextAngle <= Pi / 2)
         fTextCenter = PointBackAlong(fTextAngle - Pi / 2, fTextCenter, -d);
     else
         fTextCenter = PointBackAlong(fTextAngle - Pi / 2, fTextCenter, d);
     fTextCenter = PointBackAlong(fTextAngle, fTextCenter, margin / 2);
+    fTextCenter = {SaturateExtent(fTextCenter.X), SaturateExtent(fTextCenter.Y)};
+    r.Right = std::min(r.Right, r.Left + kMaxCaptionExtent);
+    r.Bottom = std::min(r.Bottom, r.Top + kMaxCaptionExtent);
 
     const int dx = fTextCenter.X - r.Right / 2, dy = fTextCenter.Y - r.Bottom;
     TPoint corners[4] = {{r.Left + dx, r.Top + dy},
@@ -251,6 +258,8 @@ std::optional<TRegion> TGraphLink::BuildCaptionRegion()
                          {r.Right + dx, r.Bottom + dy},
                          {r.Left + dx, r.Bottom + dy}};
     RotatePointsAbout(corners, 3, fTextCenter, UprightAngle(fTextAngle));
+    for (TPoint& corner : corners)
+        corner = {SaturateExtent(corner.X), SaturateExtent(corner.Y)};
     TRegion region = TRegion::FromPolygon(corners, 4, TPolyFillMode::pfAlternate);
     // A caption of blanks only measures nothing: no area to show, hit or make room for.
     if (region.IsEmpty())

@@ -5,6 +5,7 @@
 #include "diagram/finally.h"
 #include "diagram/geometry.h"
 #include "diagram/graphcontrol.h"
+#include "platform/arith.h"
 #include "platform/canvas.h"
 
 DIAGRAM_DEFINE_STORED_ABSTRACT_CLASS(TGraphNode, TGraphObject, false, NodeProperties);
@@ -175,15 +176,11 @@ void TGraphNode::Prepare()
 
 TRect TGraphNode::ComputeVisualRect()
 {
-    TRect r = BoundsRect();
-    if (Pen().Style() != TPenStyle::psInsideFrame) {
-        const int grow = Pen().Width() / 2;
-        r.Left -= grow;
-        r.Top -= grow;
-        r.Right += grow;
-        r.Bottom += grow;
-    }
-    return r;
+    const TRect b = BoundsRect();
+    // In 64 bits: a wide pen around a far node stays in range (see SaturateExtent).
+    const int64_t grow = Pen().Style() != TPenStyle::psInsideFrame ? Pen().Width() / 2 : 0;
+    return TRect(SaturateExtent(b.Left - grow), SaturateExtent(b.Top - grow), SaturateExtent(b.Right + grow),
+                 SaturateExtent(b.Bottom + grow));
 }
 
 // --- Caption and appearance properties -------------------------------------------------------------
@@ -241,14 +238,11 @@ void TGraphNode::BackgroundChanged(TPicture*)
 
 TRect TGraphNode::CaptionArea() const
 {
-    const int allowance = Pen().Style() == TPenStyle::psInsideFrame ? Pen().Width() : Pen().Width() / 2;
-    const int inset = allowance + fMargin;
-    TRect r = BoundsRect();
-    r.Left += inset;
-    r.Top += inset;
-    r.Right -= inset;
-    r.Bottom -= inset;
-    return r;
+    const int64_t allowance = Pen().Style() == TPenStyle::psInsideFrame ? Pen().Width() : Pen().Width() / 2;
+    const int64_t inset = allowance + fMargin;
+    const TRect b = BoundsRect();
+    return TRect(SaturateExtent(b.Left + inset), SaturateExtent(b.Top + inset), SaturateExtent(b.Right - inset),
+                 SaturateExtent(b.Bottom - inset));
 }
 
 namespace {
@@ -593,9 +587,12 @@ void TGraphNode::DrawPicture(TCanvas& canvas)
     if (!graphic || graphic->Empty())
         return;
     const TRect& bm = fBackgroundMargins;
-    auto part = [](int size, int percent) { return RoundHalfEven(static_cast<double>(size) * percent / 100.0); };
-    const TRect target(fLeft + part(fWidth, bm.Left), fTop + part(fHeight, bm.Top),
-                       fLeft + fWidth - part(fWidth, bm.Right), fTop + fHeight - part(fHeight, bm.Bottom));
+    auto part = [](int size, int percent) -> int64_t {
+        return RoundHalfEven(static_cast<double>(size) * percent / 100.0);
+    };
+    const TRect target(SaturateExtent(fLeft + part(fWidth, bm.Left)), SaturateExtent(fTop + part(fHeight, bm.Top)),
+                       SaturateExtent(int64_t{fLeft} + fWidth - part(fWidth, bm.Right)),
+                       SaturateExtent(int64_t{fTop} + fHeight - part(fHeight, bm.Bottom)));
     {
         const int saved = canvas.SaveDC();
         auto handler = std::move(fBackground.OnChange);

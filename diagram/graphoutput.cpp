@@ -1,14 +1,49 @@
 // Arranging the selection (align, space equally, same size) and output: printing into a rectangle,
 // pictures of the objects, and files written from them.
 #include <algorithm>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "diagram/finally.h"
 #include "diagram/geometry.h"
 #include "diagram/graphcontrol.h"
 #include "platform/arith.h"
+#include "platform/errors.h"
 
 namespace {
+
+// Pictures of the plan are refused beyond these, before a pixel is allocated: a side of 16,384
+// pixels, and 256 MB of pixels at the 4 bytes each takes while drawn (64 Mi pixels, 8192 x 8192).
+constexpr int64_t kMaxPictureSide = 16384;
+constexpr int64_t kMaxPictureBytes = int64_t{256} << 20;
+
+// The picture of bounds b is one pixel wider and higher than they are; bounds without area (a link
+// without points) give a size of 0 or less. In 64 bits: bounds may span the whole coordinate range.
+struct TPictureSize
+{
+    int64_t Width;
+    int64_t Height;
+};
+
+TPictureSize PictureSizeOf(const TRect& b)
+{
+    return {int64_t{b.Right} - b.Left + 1, int64_t{b.Bottom} - b.Top + 1};
+}
+
+void CheckPictureBudget(const TPictureSize& size)
+{
+    if (size.Width <= 0 || size.Height <= 0)
+        return;
+    if (size.Width <= kMaxPictureSide && size.Height <= kMaxPictureSide &&
+        size.Width * size.Height <= kMaxPictureBytes / 4)
+        return;
+    throw EGraphInvalidOperation("The picture would be " + std::to_string(size.Width) + " x " +
+                                 std::to_string(size.Height) + " pixels; at most " +
+                                 std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
+                                 " and " + std::to_string(kMaxPictureBytes >> 20) +
+                                 " MB of pixels can be exported");
+}
 
 // Moves an object by an offset confined to the constraint bounds; true when it moved.
 bool ConfinedMove(TGraphConstraints& constraints, TGraphObject* o, THitCode ht, int dX, int dY,
@@ -29,12 +64,16 @@ bool TGraphControl::AlignSelection(THAlignOption horz, TVAlignOption vert)
     if (fSelectedObjects.Count() < 2)
         return false;
     bool moved = false;
+    // The walks below call into objects, whose handlers may change the selection or free objects:
+    // work on a copy, hold each object, and leave the ones that are gone alone.
+    std::vector<TGraphObject*> selection;
+    std::deque<TGraphObject::TKeepAlive> keep;
+    for (int i = 0; i < fSelectedObjects.Count(); ++i) {
+        selection.push_back(fSelectedObjects.Items(i));
+        keep.emplace_back(selection.back());
+    }
     BeginUpdate();
     TFinally end([this] { EndUpdate(); });
-    // The walks below call into objects, whose handlers may change the selection: work on a copy.
-    std::vector<TGraphObject*> selection;
-    for (int i = 0; i < fSelectedObjects.Count(); ++i)
-        selection.push_back(fSelectedObjects.Items(i));
 
     auto spaceEqually = [&](bool horizontal) {
         std::vector<TGraphObject*> order = selection;
@@ -52,11 +91,13 @@ bool TGraphControl::AlignSelection(THAlignOption horz, TVAlignOption vert)
         }
         const TRect first = order.front()->BoundsRect();
         const TRect last = order.back()->BoundsRect();
-        const int span = horizontal ? last.Right - first.Left : last.Bottom - first.Top;
+        const int64_t span = horizontal ? int64_t{last.Right} - first.Left : int64_t{last.Bottom} - first.Top;
         const int gap = static_cast<int>((span - sum) / (count - 1));
         const TObjectSides mobility = horizontal ? TObjectSides{TObjectSide::osLeft, TObjectSide::osRight}
                                                  : TObjectSides{TObjectSide::osTop, TObjectSide::osBottom};
         for (int i = 1; i < count - 1; ++i) {
+            if (order[i]->Gone())
+                continue;
             const TRect prev = order[i - 1]->BoundsRect();
             const TRect r = order[i]->BoundsRect();
             const int target = (horizontal ? prev.Right : prev.Bottom) + gap;
@@ -78,6 +119,8 @@ bool TGraphControl::AlignSelection(THAlignOption horz, TVAlignOption vert)
         const TPoint c0 = RectMidpoint(r0);
         for (size_t i = 1; i < selection.size(); ++i) {
             TGraphObject* o = selection[i];
+            if (o->Gone())
+                continue;
             const TRect r = o->BoundsRect();
             const TPoint c = RectMidpoint(r);
             int dX = 0, dY = 0;
@@ -118,11 +161,14 @@ bool TGraphControl::ResizeSelection(TResizeOption horz, TResizeOption vert)
 {
     if (fSelectedObjects.Count() < 2)
         return false;
+    // Moving calls into objects whose handlers may free others: hold each one (see AlignSelection).
     std::vector<TGraphObject*> selection;
+    std::deque<TGraphObject::TKeepAlive> keep;
     int minW = 2147483647, maxW = 0, minH = 2147483647, maxH = 0;
     for (int i = 0; i < fSelectedObjects.Count(); ++i) {
         TGraphObject* o = fSelectedObjects.Items(i);
         selection.push_back(o);
+        keep.emplace_back(o);
         const TRect r = o->BoundsRect();
         minW = std::min(minW, r.Width());
         maxW = std::max(maxW, r.Width());
@@ -133,6 +179,8 @@ bool TGraphControl::ResizeSelection(TResizeOption horz, TResizeOption vert)
     BeginUpdate();
     TFinally end([this] { EndUpdate(); });
     for (TGraphObject* o : selection) {
+        if (o->Gone())
+            continue;
         const TRect r = o->BoundsRect();
         const int dX = horz == TResizeOption::roSmallest  ? minW - r.Width()
                        : horz == TResizeOption::roLargest ? maxW - r.Width()
@@ -174,10 +222,12 @@ std::unique_ptr<TMetafile> TGraphControl::GetAsMetafile(const TGraphObjectList& 
 {
     TRect b;
     BoundsOfObjects(objectList, b);
+    const TPictureSize size = PictureSizeOf(b);
     auto picture = std::make_unique<TMetafile>();
     {
+        // A recording holds no pixels: no budget, only a frame that fits.
         const std::unique_ptr<TCanvas> canvas =
-            CreateMetafileCanvas(*picture, b.Right - b.Left + 1, b.Bottom - b.Top + 1);
+            CreateMetafileCanvas(*picture, SaturateInt32(size.Width), SaturateInt32(size.Height));
         canvas->SetViewportOrg({-b.Left, -b.Top});
         PaintObjects(*canvas, objectList);
     }
@@ -188,8 +238,12 @@ std::unique_ptr<TBitmap> TGraphControl::GetAsBitmap(const TGraphObjectList& obje
 {
     TRect b;
     BoundsOfObjects(objectList, b);
-    auto picture =
-        std::make_unique<TBitmap>(b.Right - b.Left + 1, b.Bottom - b.Top + 1, TPixelFormat::pf24bit);
+    const TPictureSize size = PictureSizeOf(b);
+    CheckPictureBudget(size);
+    // Bounds without area make an empty bitmap (the constructor takes a size of 0 or less so).
+    auto picture = std::make_unique<TBitmap>(static_cast<int>(std::max<int64_t>(size.Width, 0)),
+                                             static_cast<int>(std::max<int64_t>(size.Height, 0)),
+                                             TPixelFormat::pf24bit);
     {
         const std::unique_ptr<TCanvas> canvas = CreateBitmapCanvas(*picture);
         canvas->SetViewportOrg({-b.Left, -b.Top});
@@ -201,7 +255,11 @@ std::unique_ptr<TBitmap> TGraphControl::GetAsBitmap(const TGraphObjectList& obje
 
 void TGraphControl::SaveAsBitmap(const std::filesystem::path& filename)
 {
-    GetAsBitmap(fObjects)->SaveToFile(filename);
+    const std::unique_ptr<TBitmap> picture = GetAsBitmap(fObjects);
+    // An empty bitmap would save as no bytes at all; JPEG refuses it too (EncodeJpeg).
+    if (picture->Empty())
+        throw EPlatformError("Cannot write an empty picture as BMP");
+    picture->SaveToFile(filename);
 }
 
 void TGraphControl::SaveAsJpeg(const std::filesystem::path& filename, int quality)

@@ -10,6 +10,7 @@
 #include "diagram/graphcontrol.h"
 #include "diagram/graphlink.h"
 #include "diagram/storage/objectrecord.h"
+#include "diagram/stream/pictureformat.h"
 #include "diagram/stream/streamerrors.h"
 #include "platform/files.h"
 
@@ -260,6 +261,8 @@ TGraphObject* TGraphControl::ReadObject(TStream& stream)
 
 void TGraphControl::ReadObjectList(TStream& stream)
 {
+    // One read, one budget for the pictures it decodes (load, merge and paste all come here).
+    const TPictureBudget pictures;
     BeginUpdate();
     ++SuspendQueryEvents;
     TFinally end([this] {

@@ -53,8 +53,10 @@ const TPropertyDecl<O> kLinkValues[] = {
      .Default = -1,
      .Get = [](const O& o) -> int64_t { return Link(o).TextPosition(); },
      .Set = [](O& o, int64_t v) { Link(o).SetTextPosition(static_cast<int>(v)); }},
+    // The caption's distance from its segment: at most the plan's extent (kCoordinateLimit).
     {.Name = "TextSpacing",
      .Default = 0,
+     .Limit = kCoordinateLimit,
      .Get = [](const O& o) -> int64_t { return Link(o).TextSpacing(); },
      .Set = [](O& o, int64_t v) { Link(o).SetTextSpacing(static_cast<int>(v)); }},
 };

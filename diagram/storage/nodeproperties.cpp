@@ -55,8 +55,10 @@ const TPropertyDecl<O> kNodeValues[] = {
      .Members = EnumNames<TTextLayout>(),
      .Get = [](const O& o) -> int64_t { return static_cast<int64_t>(Node(o).Layout()); },
      .Set = [](O& o, int64_t v) { Node(o).SetLayout(static_cast<TTextLayout>(v)); }},
+    // The caption's distance from the border: at most a node's size (kCoordinateLimit).
     {.Name = "Margin",
      .Default = 8,
+     .Limit = kCoordinateLimit,
      .Get = [](const O& o) -> int64_t { return Node(o).Margin(); },
      .Set = [](O& o, int64_t v) { Node(o).SetMargin(static_cast<int>(v)); }},
     {.Name = "NodeOptions",
@@ -86,6 +88,18 @@ const TNestedObject kBackground{"Background",
                                     return true;
                                 }};
 
+// Background margins are percentages of the node's width and height. Beyond ten times the node
+// the picture would land far outside it, and its corners outside the coordinate range.
+constexpr int32_t kBackgroundMarginLimit = 1000;
+
+int32_t ReadBackgroundMargin(TPropertyReader& r)
+{
+    const int32_t v = r.ReadInteger();
+    if (v > kBackgroundMarginLimit || v < -kBackgroundMarginLimit)
+        RefuseValue();
+    return v;
+}
+
 const TExtraProperty kNodeExtra[] = {
     {"BackgroundMargins",
      [](TPropertyWriter& w, const O& o, TRecordMode mode) {
@@ -100,10 +114,10 @@ const TExtraProperty kNodeExtra[] = {
      },
      [](TPropertyReader& r, O& o, TRecordReadState&) {
          TRect m;
-         m.Left = r.ReadInteger();
-         m.Top = r.ReadInteger();
-         m.Right = r.ReadInteger();
-         m.Bottom = r.ReadInteger();
+         m.Left = ReadBackgroundMargin(r);
+         m.Top = ReadBackgroundMargin(r);
+         m.Right = ReadBackgroundMargin(r);
+         m.Bottom = ReadBackgroundMargin(r);
          Node(o).SetBackgroundMargins(m);
      }},
 };

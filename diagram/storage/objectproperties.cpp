@@ -30,6 +30,10 @@ const TPropertyDecl<TBrush> kBrushProperties[] = {
      .Set = [](TBrush& b, int64_t v) { b.SetStyle(static_cast<TBrushStyle>(v)); }},
 };
 
+// Pens wider than this are refused when read: no plan draws a line a thousand pixels wide, and the
+// engine grows bounds, end marks and captions by the width, and draws a lone point as width / 2 rings.
+constexpr int64_t kPenWidthLimit = 1000;
+
 const TPropertyDecl<TPen> kPenProperties[] = {
     {.Name = "Color",
      .Type = P::ptColor,
@@ -51,9 +55,15 @@ const TPropertyDecl<TPen> kPenProperties[] = {
     {.Name = "Width",
      .Type = P::ptInteger,
      .Default = 1,
+     .Limit = kPenWidthLimit,
      .Get = [](const TPen& p) -> int64_t { return p.Width(); },
      .Set = [](TPen& p, int64_t v) { p.SetWidth(static_cast<int>(v)); }},
 };
+
+// Font heights beyond this are refused when read. The canvas draws text at most 10,000 pixels high
+// anyway; the limit leaves room above that for documents that stored bigger heights, and keeps a
+// caption's measured extent far inside the 32-bit geometry.
+constexpr int64_t kFontHeightLimit = 65536;
 
 // Written only when the object has a font of its own; then the character set, colour, height and
 // style are always written.
@@ -71,6 +81,7 @@ const TPropertyDecl<TFont> kFontProperties[] = {
     {.Name = "Height",
      .Type = P::ptInteger,
      .Rule = R::srAlways,
+     .Limit = kFontHeightLimit,
      .Get = [](const TFont& f) -> int64_t { return f.Height(); },
      .Set = [](TFont& f, int64_t v) { f.SetHeight(static_cast<int>(v)); }},
     {.Name = "Name",

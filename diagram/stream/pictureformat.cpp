@@ -1,5 +1,8 @@
 #include "diagram/stream/pictureformat.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "diagram/stream/stream.h"
@@ -9,9 +12,74 @@
 
 namespace {
 
+thread_local TPictureBudget* gOpenBudget = nullptr;
+
 uint32_t Get32(std::span<const uint8_t> d, size_t at)
 {
     return uint32_t{d[at]} | uint32_t{d[at + 1]} << 8 | uint32_t{d[at + 2]} << 16 | uint32_t{d[at + 3]} << 24;
+}
+
+struct TDeclaredSize
+{
+    uint64_t Width;
+    uint64_t Height;
+};
+
+// Width and height from a bitmap's info header; none when there is no header to read them from.
+std::optional<TDeclaredSize> BitmapDimensions(std::span<const uint8_t> d)
+{
+    if (d.size() < 26 || d[0] != 'B' || d[1] != 'M')
+        return std::nullopt;
+    const uint32_t infoSize = Get32(d, 14);
+    if (infoSize == 12)
+        return TDeclaredSize{uint64_t{d[18]} | uint64_t{d[19]} << 8, uint64_t{d[20]} | uint64_t{d[21]} << 8};
+    if (infoSize < 40 || d.size() < 26)
+        return std::nullopt;
+    const int64_t width = static_cast<int32_t>(Get32(d, 18));
+    const int64_t height = static_cast<int32_t>(Get32(d, 22));
+    return TDeclaredSize{static_cast<uint64_t>(width < 0 ? -width : width),
+                         static_cast<uint64_t>(height < 0 ? -height : height)};
+}
+
+// Width and height from a JPEG file's frame header, found by walking the marker segments in front
+// of it; none when the walk does not reach one (the decoder then judges the data).
+std::optional<TDeclaredSize> JpegDimensions(std::span<const uint8_t> d)
+{
+    if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return std::nullopt;
+    size_t at = 2;
+    while (at + 4 <= d.size()) {
+        if (d[at] != 0xFF)
+            return std::nullopt;
+        const uint8_t marker = d[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // no length field
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) // end of image, start of scan: no frame header before
+            return std::nullopt;
+        const size_t length = size_t{d[at + 2]} << 8 | d[at + 3];
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > d.size())
+                return std::nullopt;
+            return TDeclaredSize{uint64_t{d[at + 7]} << 8 | d[at + 8], uint64_t{d[at + 5]} << 8 | d[at + 6]};
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+// What the decoded picture takes, kept as 4 bytes a pixel; saturated.
+uint64_t DecodedBytes(uint64_t width, uint64_t height)
+{
+    if (width != 0 && height > std::numeric_limits<uint64_t>::max() / 4 / width)
+        return std::numeric_limits<uint64_t>::max();
+    return width * height * 4;
 }
 
 // A bitmap header is a length field too: a few hundred bytes claiming thousands of rows would have
@@ -50,6 +118,29 @@ void CheckBitmapDimensions(std::span<const uint8_t> d)
 
 } // namespace
 
+TPictureBudget::TPictureBudget()
+{
+    if (!gOpenBudget) {
+        gOpenBudget = this;
+        fOpened = true;
+    }
+}
+
+TPictureBudget::~TPictureBudget()
+{
+    if (fOpened)
+        gOpenBudget = nullptr;
+}
+
+void TPictureBudget::Charge(uint64_t bytes)
+{
+    const uint64_t used = gOpenBudget ? gOpenBudget->fUsed : 0;
+    if (bytes > kPictureBudgetBytes - used)
+        throw EGraphStreamError(std::string(SPictureBudgetExceeded));
+    if (gOpenBudget)
+        gOpenBudget->fUsed = used + bytes;
+}
+
 std::vector<uint8_t> SavePicturePayload(const TPicture& picture)
 {
     TMemoryStream out;
@@ -77,9 +168,24 @@ void LoadPicturePayload(TPicture& picture, std::span<const uint8_t> payload)
         if (size < 0 || static_cast<uint64_t>(size) > in.Remaining())
             throw EReadError();
         const auto data = in.Bytes().subspan(static_cast<size_t>(in.Position()), static_cast<size_t>(size));
-        if (graphic->ClassName() == "TBitmap")
+        // Bitmaps and JPEG images are decoded into pixels; a metafile is a recording and holds none.
+        const bool bitmap = graphic->ClassName() == "TBitmap";
+        const bool pixels = bitmap || graphic->ClassName() == "TJPEGImage";
+        std::optional<TDeclaredSize> declared;
+        if (bitmap) {
             CheckBitmapDimensions(data);
+            declared = BitmapDimensions(data);
+        } else if (pixels) {
+            declared = JpegDimensions(data);
+        }
+        if (declared)
+            TPictureBudget::Charge(DecodedBytes(declared->Width, declared->Height));
         graphic->LoadFromBytes(data);
+        // A picture whose size could not be read ahead is charged as decoded (each decoder refuses
+        // pictures beyond its own limit before it allocates).
+        if (pixels && !declared)
+            TPictureBudget::Charge(DecodedBytes(static_cast<uint64_t>(std::max(graphic->Width(), 0)),
+                                                static_cast<uint64_t>(std::max(graphic->Height(), 0))));
     }
     picture.SetGraphic(std::move(graphic));
 }

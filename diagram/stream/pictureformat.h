@@ -5,12 +5,43 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class TPicture;
 
+// Decoded pixels (4 bytes each, as pictures are kept) that one read of a document may produce in
+// all: 256 MB, the most the picture decoders take for one picture, so that any picture this system
+// reads alone also reads as part of a document; room for three A3 pages scanned at 300 dpi. A few
+// hundred bytes of run-length or JPEG data can declare a picture of that size, so the dimensions a
+// picture declares are charged before it is decoded; beyond the budget the read fails with
+// SPictureBudgetExceeded.
+inline constexpr uint64_t kPictureBudgetBytes = uint64_t{256} << 20;
+inline constexpr std::string_view SPictureBudgetExceeded =
+    "The pictures of the document need more than 256 MB of memory";
+
+// The budget of one read: pictures that LoadPicturePayload decodes while it lives share it. A budget
+// made while another one lives on the same thread joins that one; without any, each picture has a
+// budget of its own.
+class TPictureBudget
+{
+public:
+    TPictureBudget();
+    ~TPictureBudget();
+    TPictureBudget(const TPictureBudget&) = delete;
+    TPictureBudget& operator=(const TPictureBudget&) = delete;
+
+    // Takes bytes from the budget that is open, or from a budget of their own when none is;
+    // raises EGraphStreamError(SPictureBudgetExceeded) when they do not fit, and takes nothing then.
+    static void Charge(uint64_t bytes);
+
+private:
+    uint64_t fUsed = 0;
+    bool fOpened = false;
+};
+
 std::vector<uint8_t> SavePicturePayload(const TPicture& picture);
 // Replaces the picture's graphic. A class this system does not know leaves the picture empty; data
-// that its decoder rejects raises (EInvalidGraphic "Bitmap image is not valid", say) and a count
-// beyond the payload raises EReadError.
+// that its decoder rejects raises (EInvalidGraphic "Bitmap image is not valid", say), a count
+// beyond the payload raises EReadError, and a picture beyond the budget EGraphStreamError.
 void LoadPicturePayload(TPicture& picture, std::span<const uint8_t> payload);

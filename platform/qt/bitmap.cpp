@@ -13,6 +13,10 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
+// The most pixels a bitmap file may decode to, at the 4 bytes each is kept in: 256 MB (Qt's own
+// default for reading images). Checked against the header before anything is allocated.
+constexpr int64_t kMaxDecodedBytes = int64_t{256} << 20;
+
 QImage NewImage(int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -196,7 +200,7 @@ std::vector<uint8_t> TBitmap::SaveToBytes() const
     constexpr uint32_t kHeaders = 14 + 40;
 
     std::vector<uint8_t> out;
-    out.reserve(kHeaders + imageSize);
+    out.reserve(kHeaders);
     out.push_back('B');
     out.push_back('M');
     Put32(out, static_cast<uint32_t>(kHeaders + imageSize));
@@ -213,17 +217,19 @@ std::vector<uint8_t> TBitmap::SaveToBytes() const
     Put32(out, 0);
     Put32(out, 0); // no palette
     Put32(out, 0);
-    for (int y = h - 1; y >= 0; --y) {
+    // Sized once and filled in place (padding and the fourth byte stay 0): a plan picture has
+    // millions of pixels.
+    out.resize(kHeaders + imageSize, 0);
+    const size_t step = bpp / 8;
+    uint8_t* row = out.data() + kHeaders;
+    for (int y = h - 1; y >= 0; --y, row += rowBytes) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        const size_t start = out.size();
-        for (int x = 0; x < w; ++x) {
-            out.push_back(static_cast<uint8_t>(qBlue(line[x])));
-            out.push_back(static_cast<uint8_t>(qGreen(line[x])));
-            out.push_back(static_cast<uint8_t>(qRed(line[x])));
-            if (bpp == 32)
-                out.push_back(0);
+        uint8_t* p = row;
+        for (int x = 0; x < w; ++x, p += step) {
+            p[0] = static_cast<uint8_t>(qBlue(line[x]));
+            p[1] = static_cast<uint8_t>(qGreen(line[x]));
+            p[2] = static_cast<uint8_t>(qRed(line[x]));
         }
-        out.resize(start + rowBytes, 0);
     }
     return out;
 }
@@ -251,6 +257,9 @@ void TBitmap::LoadFromBytes(std::span<const uint8_t> data)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
+    const QSize declared = reader.size();
+    if (declared.isValid() && int64_t{declared.width()} * declared.height() > kMaxDecodedBytes / 4)
+        InvalidBitmap();
     QImage img = reader.read();
     if (img.isNull())
         InvalidBitmap();

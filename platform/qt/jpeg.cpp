@@ -16,6 +16,11 @@
 
 namespace {
 
+// The most pixels a JPEG file may decode to, at the 4 bytes each is kept in: 256 MB, as for bitmap
+// files. A few hundred bytes of header can declare 65,500 x 65,500 pixels, and the decoder fills
+// what the data does not cover, so the declared size is checked before anything is allocated.
+constexpr int64_t kMaxDecodedBytes = int64_t{256} << 20;
+
 struct TJpegError {
     jpeg_error_mgr Mgr;
     std::jmp_buf Jump;
@@ -48,6 +53,12 @@ bool Decode(const uint8_t* data, size_t size, QImage& image, std::vector<uint8_t
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (int64_t{info.image_width} * info.image_height > kMaxDecodedBytes / 4) {
+        std::snprintf(err.Message, sizeof err.Message, "image of %u x %u is too large", info.image_width,
+                      info.image_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);

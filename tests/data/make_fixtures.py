@@ -68,6 +68,18 @@ def bmp(width, height, rgb=(255, 255, 255)):
     return header + info + pixels
 
 
+def jpeg(width, height):
+    """A greyscale baseline JPEG whose scan holds no data (decoders fill the picture grey): what a
+    picture of any size costs in a document is this header."""
+    dqt = b'\xff\xdb' + struct.pack('>H', 67) + b'\x00' + bytes([1] * 64)
+    sof = b'\xff\xc0' + struct.pack('>HBHHB', 11, 8, height, width, 1) + b'\x01\x11\x00'
+    one_code = bytes([1] + [0] * 15) + b'\x00'  # a single code of one bit for symbol 0
+    dht = b'\xff\xc4' + struct.pack('>H', 20) + b'\x00' + one_code
+    dht += b'\xff\xc4' + struct.pack('>H', 20) + b'\x10' + one_code
+    sos = b'\xff\xda' + struct.pack('>HB', 8, 1) + b'\x01\x00' + b'\x00\x3f\x00'
+    return b'\xff\xd8' + dqt + sof + dht + sos + b'\xff\xd9'
+
+
 def picture(cls, data):
     return binary(ss(cls) + struct.pack('<i', len(data)) + data)
 
@@ -246,6 +258,26 @@ def main():
     write('err_class_name_field', b'0.GS' + struct.pack('<ii', 1, 1000) + b'T' * 1000)
     negative = record(('ID', integer(1)), ('G.BreakPoints', binary(struct.pack('<i', -1))))
     write('err_negative_points', document(entry('TGraphLink', negative)))
+
+    # Values beyond the read limits, each from a small document that made the 32-bit geometry
+    # overflow (while loading, or while exporting) or asked the export for hundreds of megabytes.
+    edge = 2**28 - 1
+    far_link = lambda *p: document(entry('TGraphLink', record(
+        ('ID', integer(1)), *p, ('G.BreakPoints', points((-edge, -edge), (edge, edge))))))
+    far_node = lambda *p: document(node('TRectangularNode', 1, edge, edge, edge, edge, *p))
+    write('err_pen_width_range', far_link(('G.Pen.Width', integer(2**31 - 1)), ('G.BeginStyle', ident('lsCircle'))))
+    write('err_margin_range', far_node(('G.Text', string('卧室')), ('G.Margin', integer(2**31 - 1))))
+    write('err_text_spacing_range', far_link(('G.Text', string('走廊')), ('G.TextSpacing', integer(2**31 - 1))))
+    write('err_font_height_range', document(entry('TGraphLink', record(
+        ('ID', integer(1)), ('G.Text', string('门')), ('G.Font.Height', integer(-10**6)), ('G.ParentFont', boolean(False)),
+        ('G.BreakPoints', points((0, 0), (3000, 0)))))))
+    write('err_background_margins_range', document(node(
+        'TRectangularNode', 1, 0, 0, 5000, 5000, ('G.Background.Data', picture('TBitmap', bmp(2, 2))),
+        ('G.BackgroundMargins', integer(0) + integer(0) + integer(-2**31 + 1) + integer(0)))))
+    # A tiny picture, then one whose header alone claims the rest of the budget and four bytes more.
+    write('err_picture_budget', document(
+        node('TFPImageNode', 1, 0, 0, 40, 40, ('G.Background.Data', picture('TJPEGImage', jpeg(1, 1)))),
+        node('TFPImageNode', 2, 50, 0, 40, 40, ('G.Background.Data', picture('TJPEGImage', jpeg(8192, 8192))))))
 
 if __name__ == '__main__':
     main()
