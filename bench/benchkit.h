@@ -36,8 +36,7 @@ inline void SetPeerRatio(benchmark::State& state, const std::string& key, double
 }
 
 // Runs body once per iteration and answers the mean seconds spent in it.
-template <class F>
-double TimeLoop(benchmark::State& state, F&& body)
+template <class F> double TimeLoop(benchmark::State& state, F&& body)
 {
     double total = 0;
     for (auto _ : state) {

@@ -66,7 +66,8 @@ void BM_Peer_Insert(benchmark::State& state)
         state.ResumeTiming();
     }
     PeerSeconds()["insert/" + std::to_string(n)] = total / static_cast<double>(state.iterations());
-    state.counters["per_item_us"] = benchmark::Counter(1e6 * total / static_cast<double>(state.iterations()) / n);
+    state.counters["per_item_us"] =
+        benchmark::Counter(1e6 * total / static_cast<double>(state.iterations()) / n);
 }
 
 void BM_Peer_ItemsAtPoint(benchmark::State& state)

@@ -10,7 +10,8 @@ using enum TStandardKey;
 constexpr TActionInfo kActions[] = {
     {actFileNew, "actFileNew", u"New", u"新建设计文件", skNew, false, "tool_new.png"},
     {actFileOpen, "actFileOpen", u"Open...", u"打开设计文件", skOpen, false, "tool_open.png"},
-    {actFileSave, "actFileSave", u"Save", u"保存设计文件，以后可以重新打开修改", skSave, false, "tool_save.png"},
+    {actFileSave, "actFileSave", u"Save", u"保存设计文件，以后可以重新打开修改", skSave, false,
+     "tool_save.png"},
     {actFileSaveAs, "actFileSaveAs", u"Save  As...", u"导出为JPG格式图片，可以上传至网站", skNone, false,
      "tool_saveas.png"},
     {actFilePrint, "actFilePrint", u"Print...", u"打印", skPrint, false, "tool_print.png"},
@@ -21,11 +22,12 @@ constexpr TActionInfo kActions[] = {
     {actEditCopy, "actEditCopy", u"Copy", u"拷贝", skCopy, false, "tool_copy.png"},
     {actEditPaste, "actEditPaste", u"Paste", u"粘贴", skPaste, false, "tool_paste.png"},
     {actEditDelete, "actEditDelete", u"Delete", u"删除", skDelete, false, "tool_delete.png"},
-    {actEditSelectAll, "actEditSelectAll", u"Select All", u"Select All|Marks all graph's objects as selected.",
-     skSelectAll, false, ""},
+    {actEditSelectAll, "actEditSelectAll", u"Select All",
+     u"Select All|Marks all graph's objects as selected.", skSelectAll, false, ""},
     {actEditBringToFront, "actEditBringToFront", u"Bring To Front", u"放到上层", skNone, false,
      "tool_bringtofront.png"},
-    {actEditSendToBack, "actEditSendToBack", u"Send To Back", u"放到下层", skNone, false, "tool_sendtoback.png"},
+    {actEditSendToBack, "actEditSendToBack", u"Send To Back", u"放到下层", skNone, false,
+     "tool_sendtoback.png"},
     {actEditLockNodes, "actEditLockNodes", u"Lock Nodes", u"锁定项目", skNone, true, "tool_locknodes.png"},
     {actEditLockLinks, "actEditLockLinks", u"Lock Links/Lines",
      u"Lock Links/Lines|Toggle links locked/unlocked to prevent/allow changing endpoints and breakpoints of "
@@ -35,11 +37,13 @@ constexpr TActionInfo kActions[] = {
 };
 
 constexpr TToolBarEntry kToolBar[] = {
-    {false, actFileNew},   {false, actFileOpen},         {false, actFileSave},       {false, actFileSaveAs},
-    {true, actFileNew},    {false, actEditUndo},         {false, actEditRedo},       {true, actFileNew},
-    {false, actEditCut},   {false, actEditCopy},         {false, actEditPaste},      {false, actEditDelete},
-    {true, actFileNew},    {false, actEditRotate},       {false, actEditLockNodes},  {false, actEditSendToBack},
-    {false, actEditBringToFront}, {false, actFilePrint}, {false, actFileExit},
+    {false, actFileNew},        {false, actFileOpen},         {false, actFileSave},
+    {false, actFileSaveAs},     {true, actFileNew},           {false, actEditUndo},
+    {false, actEditRedo},       {true, actFileNew},           {false, actEditCut},
+    {false, actEditCopy},       {false, actEditPaste},        {false, actEditDelete},
+    {true, actFileNew},         {false, actEditRotate},       {false, actEditLockNodes},
+    {false, actEditSendToBack}, {false, actEditBringToFront}, {false, actFilePrint},
+    {false, actFileExit},
 };
 
 } // namespace

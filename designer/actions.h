@@ -28,8 +28,21 @@ enum class TActionId {
 };
 
 // The desktop's standard key of a command, if it has one (the window maps it to its toolkit's).
-enum class TStandardKey { skNone, skNew, skOpen, skSave, skPrint, skQuit, skUndo, skRedo, skCut, skCopy, skPaste,
-                          skDelete, skSelectAll };
+enum class TStandardKey {
+    skNone,
+    skNew,
+    skOpen,
+    skSave,
+    skPrint,
+    skQuit,
+    skUndo,
+    skRedo,
+    skCut,
+    skCopy,
+    skPaste,
+    skDelete,
+    skSelectAll
+};
 
 struct TActionInfo
 {

@@ -105,7 +105,8 @@ bool TPlanDocument::PlacePending(TPoint graphPt)
     if (!element)
         return false;
     const TRect b = element->BoundsRect();
-    element->SetBoundsRect({graphPt.X, graphPt.Y, graphPt.X + (b.Right - b.Left), graphPt.Y + (b.Bottom - b.Top)});
+    element->SetBoundsRect(
+        {graphPt.X, graphPt.Y, graphPt.X + (b.Right - b.Left), graphPt.Y + (b.Bottom - b.Top)});
     element->SetVisible(true);
     return true;
 }

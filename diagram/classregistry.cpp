@@ -11,7 +11,8 @@
 namespace {
 
 // The two class lists shared by every control, kept in registration order.
-struct TClassRegistry {
+struct TClassRegistry
+{
     std::vector<const TGraphObjectClass*> Nodes;
     std::vector<const TGraphObjectClass*> Links;
 

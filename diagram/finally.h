@@ -4,8 +4,7 @@
 
 #include <utility>
 
-template <class F>
-class TFinally
+template <class F> class TFinally
 {
 public:
     explicit TFinally(F f) : fF(std::move(f)) {}

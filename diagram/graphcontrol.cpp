@@ -64,7 +64,8 @@ TGraphControl::~TGraphControl()
 
 // --- List handlers ---------------------------------------------------------------------------------
 
-void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObject, TGraphObjectListAction action)
+void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObject,
+                                       TGraphObjectListAction action)
 {
     // The events below may free the object (an object taken off the list by Clear, say, is not yet
     // being freed); it stays in memory until the graph is done with it.
@@ -268,7 +269,8 @@ uint32_t TGraphControl::AllocateID(TGraphObject* graphObject)
 {
     // The first free number from the object's own identifier (or Count + 1) upwards: the same answer
     // as walking the objects and restarting after each clash, found through the index.
-    uint32_t candidate = graphObject->ID() != 0 ? graphObject->ID() : static_cast<uint32_t>(fObjects.Count()) + 1;
+    uint32_t candidate =
+        graphObject->ID() != 0 ? graphObject->ID() : static_cast<uint32_t>(fObjects.Count()) + 1;
     while (IDInUseByOther(candidate, graphObject))
         ++candidate;
     return candidate;
@@ -319,8 +321,8 @@ TGraphNode* TGraphControl::InsertNode(const TRect& bounds, TGraphNodeClass nodeC
 }
 
 namespace {
-TGraphLink* NewLink(TGraphControl* graph, TGraphLinkClass linkClass, TGraphObject* source, const TPoints& points,
-                    TGraphObject* target)
+TGraphLink* NewLink(TGraphControl* graph, TGraphLinkClass linkClass, TGraphObject* source,
+                    const TPoints& points, TGraphObject* target)
 {
     if (!linkClass)
         linkClass = graph->DefaultLinkClass();

@@ -124,8 +124,8 @@ public:
         std::function<void(TGraphControl* Graph, TGraphObject* GraphObject, TGraphLink* Link, int Index)>;
     using TGraphCanHookEvent = std::function<void(TGraphControl* Graph, TGraphObject* GraphObject,
                                                   TGraphLink* Link, int Index, bool& CanHook)>;
-    using TGraphCanLinkEvent = std::function<void(TGraphControl* Graph, TGraphLink* Link, TGraphObject* Source,
-                                                  TGraphObject* Target, bool& CanLink)>;
+    using TGraphCanLinkEvent = std::function<void(TGraphControl* Graph, TGraphLink* Link,
+                                                  TGraphObject* Source, TGraphObject* Target, bool& CanLink)>;
     using TCanMoveResizeNodeEvent =
         std::function<void(TGraphControl* Graph, TGraphNode* Node, int& NewLeft, int& NewTop, int& NewWidth,
                            int& NewHeight, bool& CanMove, bool& CanResize)>;
@@ -418,7 +418,8 @@ public:
     // --- Documents and object lists (storage/graphcontrol_storage.cpp) ----------------------------------
     // The application's custom data of an object: OnObjectWrite fills an empty stream when a record
     // is written, OnObjectRead gets a stream holding exactly the stored bytes, at its start.
-    using TGraphStreamEvent = std::function<void(TGraphControl* Graph, TGraphObject* GraphObject, TStream& Stream)>;
+    using TGraphStreamEvent =
+        std::function<void(TGraphControl* Graph, TGraphObject* GraphObject, TStream& Stream)>;
     TGraphStreamEvent OnObjectRead;
     TGraphStreamEvent OnObjectWrite;
     virtual void FireObjectRead(TGraphObject* graphObject, TStream& stream);
@@ -557,7 +558,8 @@ public:
     TGraphInfoTipEvent OnInfoTip;
 
 protected:
-    void ObjectsListChanged(TGraphObjectList* sender, TGraphObject* graphObject, TGraphObjectListAction action);
+    void ObjectsListChanged(TGraphObjectList* sender, TGraphObject* graphObject,
+                            TGraphObjectListAction action);
     void SelectionListChanged(TGraphObjectList* sender, TGraphObject* graphObject,
                               TGraphObjectListAction action);
     void DraggingListChanged(TGraphObjectList* sender, TGraphObject* graphObject,
@@ -675,7 +677,8 @@ private:
     // that carry it (an object standing twice counts twice). Several objects share an identifier only
     // while a read is in flight or after one failed; then fSharedIDs knows them all and Object is any
     // one of them.
-    struct TIDCarrier {
+    struct TIDCarrier
+    {
         TGraphObject* Object = nullptr;
         int Count = 0;
     };

@@ -36,7 +36,8 @@ TGraphNode::~TGraphNode()
 TGraphNode* TGraphNode::CreateNew(TGraphNodeClass nodeClass, TGraphControl* owner, const TRect& bounds)
 {
     if (!nodeClass || !nodeClass->Construct || nodeClass->IsLink())
-        throw EGraphInvalidOperation("Cannot create a node of class " + std::string(nodeClass ? nodeClass->Name : "nil"));
+        throw EGraphInvalidOperation("Cannot create a node of class " +
+                                     std::string(nodeClass ? nodeClass->Name : "nil"));
     TGraphObject* o = nodeClass->Construct(owner);
     auto* node = dynamic_cast<TGraphNode*>(o);
     if (!node) {
@@ -241,8 +242,8 @@ TRect TGraphNode::CaptionArea() const
     const int64_t allowance = Pen().Style() == TPenStyle::psInsideFrame ? Pen().Width() : Pen().Width() / 2;
     const int64_t inset = allowance + fMargin;
     const TRect b = BoundsRect();
-    return TRect(SaturateExtent(b.Left + inset), SaturateExtent(b.Top + inset), SaturateExtent(b.Right - inset),
-                 SaturateExtent(b.Bottom - inset));
+    return TRect(SaturateExtent(b.Left + inset), SaturateExtent(b.Top + inset),
+                 SaturateExtent(b.Right - inset), SaturateExtent(b.Bottom - inset));
 }
 
 namespace {
@@ -559,7 +560,8 @@ void TGraphNode::DrawCaption(TCanvas& canvas)
     canvas.SetTextAlign(TTextAlign{});
     TRect r = fTextRect;
     std::u16string text = fTextToShow;
-    canvas.DrawText(text, r, CaptionFormat(fAlignment, fLayout, Owner()->ReadsRightToLeft()) + TTextFormat::tfNoClip);
+    canvas.DrawText(text, r,
+                    CaptionFormat(fAlignment, fLayout, Owner()->ReadsRightToLeft()) + TTextFormat::tfNoClip);
 }
 
 void TGraphNode::DrawBody(TCanvas& canvas)
@@ -590,7 +592,8 @@ void TGraphNode::DrawPicture(TCanvas& canvas)
     auto part = [](int size, int percent) -> int64_t {
         return RoundHalfEven(static_cast<double>(size) * percent / 100.0);
     };
-    const TRect target(SaturateExtent(fLeft + part(fWidth, bm.Left)), SaturateExtent(fTop + part(fHeight, bm.Top)),
+    const TRect target(SaturateExtent(fLeft + part(fWidth, bm.Left)),
+                       SaturateExtent(fTop + part(fHeight, bm.Top)),
                        SaturateExtent(int64_t{fLeft} + fWidth - part(fWidth, bm.Right)),
                        SaturateExtent(int64_t{fTop} + fHeight - part(fHeight, bm.Bottom)));
     {

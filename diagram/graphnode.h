@@ -18,8 +18,7 @@ public:
     // A finished node of the class in the graph with the bounds (construction, BoundsRect := bounds,
     // then AfterConstruction). Raises when construction fails; nothing stays in the graph then.
     static TGraphNode* CreateNew(TGraphNodeClass nodeClass, TGraphControl* owner, const TRect& bounds);
-    template <class T>
-    static T* CreateNew(TGraphControl* owner, const TRect& bounds)
+    template <class T> static T* CreateNew(TGraphControl* owner, const TRect& bounds)
     {
         return FinishConstruction(new T(owner), [&](T* n) { n->SetBoundsRect(bounds); });
     }
@@ -102,7 +101,8 @@ protected:
                                bool& canResize);
 
     // The eight marker points with their codes, in drawing order.
-    struct TMarker {
+    struct TMarker
+    {
         TPoint Pt;
         THitCode Code;
     };

@@ -426,7 +426,8 @@ void TGraphObject::StyleChanged(TGraphicsObject* sender)
     }
 }
 
-void TGraphObject::ListChanged(TGraphObjectList* sender, TGraphObject* graphObject, TGraphObjectListAction action)
+void TGraphObject::ListChanged(TGraphObjectList* sender, TGraphObject* graphObject,
+                               TGraphObjectListAction action)
 {
     if (sender == &fDependentList)
         DependentListChanged(graphObject, action);

@@ -41,15 +41,13 @@ public:
 
     // Makes a finished object of class T in the graph: construction, then AfterConstruction. When
     // anything fails the half-made object is discarded and the error propagates.
-    template <class T>
-    static T* Create(TGraphControl* owner)
+    template <class T> static T* Create(TGraphControl* owner)
     {
         return FinishConstruction(new T(owner), [](T*) {});
     }
     // The same, running Init on the constructed object before it is finished (CreateNew and the like).
     // None when a handler of the insertion freed the object again before it was handed out.
-    template <class T, class InitFn>
-    static T* FinishConstruction(T* obj, InitFn&& init)
+    template <class T, class InitFn> static T* FinishConstruction(T* obj, InitFn&& init)
     {
         try {
             init(obj);
@@ -330,30 +328,39 @@ private:
 };
 
 // Defines the class descriptor of a concrete graph object class.
-#define DIAGRAM_DEFINE_CLASS(Class, ParentClass, IsLinkFlag)                                             \
-    const TGraphObjectClass Class::ClassInfo{#Class, &ParentClass::ClassInfo,                          \
-                                             [](TGraphControl* owner) -> TGraphObject* {                 \
-                                                 return new Class(owner);                                \
-                                             },                                                          \
-                                             IsLinkFlag}
+#define DIAGRAM_DEFINE_CLASS(Class, ParentClass, IsLinkFlag)                                                 \
+    const TGraphObjectClass Class::ClassInfo                                                                 \
+    {                                                                                                        \
+#Class, &ParentClass::ClassInfo,                                                                     \
+            [](TGraphControl * owner) -> TGraphObject* { return new Class(owner); }, IsLinkFlag              \
+    }
 // Defines the class descriptor of an abstract class (no construction by name).
-#define DIAGRAM_DEFINE_ABSTRACT_CLASS(Class, ParentClass, IsLinkFlag)                                    \
-    const TGraphObjectClass Class::ClassInfo{#Class, &ParentClass::ClassInfo, nullptr, IsLinkFlag}
+#define DIAGRAM_DEFINE_ABSTRACT_CLASS(Class, ParentClass, IsLinkFlag)                                        \
+    const TGraphObjectClass Class::ClassInfo                                                                 \
+    {                                                                                                        \
+#Class, &ParentClass::ClassInfo, nullptr, IsLinkFlag                                                 \
+    }
 // The same for a class that brings a property table of its own (a function answering it).
-#define DIAGRAM_DEFINE_STORED_CLASS(Class, ParentClass, IsLinkFlag, PropertiesFn)                       \
-    const TGraphObjectClass Class::ClassInfo{#Class, &ParentClass::ClassInfo,                          \
-                                             [](TGraphControl* owner) -> TGraphObject* {                 \
-                                                 return new Class(owner);                                \
-                                             },                                                          \
-                                             IsLinkFlag, &PropertiesFn}
-#define DIAGRAM_DEFINE_STORED_ABSTRACT_CLASS(Class, ParentClass, IsLinkFlag, PropertiesFn)              \
-    const TGraphObjectClass Class::ClassInfo{#Class, &ParentClass::ClassInfo, nullptr, IsLinkFlag,     \
-                                             &PropertiesFn}
+#define DIAGRAM_DEFINE_STORED_CLASS(Class, ParentClass, IsLinkFlag, PropertiesFn)                            \
+    const TGraphObjectClass Class::ClassInfo                                                                 \
+    {                                                                                                        \
+#Class, &ParentClass::ClassInfo,                                                                     \
+            [](TGraphControl * owner) -> TGraphObject* { return new Class(owner); }, IsLinkFlag,             \
+                                                                                  &PropertiesFn              \
+    }
+#define DIAGRAM_DEFINE_STORED_ABSTRACT_CLASS(Class, ParentClass, IsLinkFlag, PropertiesFn)                   \
+    const TGraphObjectClass Class::ClassInfo                                                                 \
+    {                                                                                                        \
+#Class, &ParentClass::ClassInfo, nullptr, IsLinkFlag, &PropertiesFn                                  \
+    }
 
 // Declares the class descriptor inside a class body.
-#define DIAGRAM_DECLARE_CLASS()                                                                          \
-public:                                                                                                  \
-    static const TGraphObjectClass ClassInfo;                                                            \
-    const TGraphObjectClass* ClassType() const override { return &ClassInfo; }                           \
-                                                                                                         \
+#define DIAGRAM_DECLARE_CLASS()                                                                              \
+public:                                                                                                      \
+    static const TGraphObjectClass ClassInfo;                                                                \
+    const TGraphObjectClass* ClassType() const override                                                      \
+    {                                                                                                        \
+        return &ClassInfo;                                                                                   \
+    }                                                                                                        \
+                                                                                                             \
 private:

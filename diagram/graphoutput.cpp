@@ -38,11 +38,10 @@ void CheckPictureBudget(const TPictureSize& size)
     if (size.Width <= kMaxPictureSide && size.Height <= kMaxPictureSide &&
         size.Width * size.Height <= kMaxPictureBytes / 4)
         return;
-    throw EGraphInvalidOperation("The picture would be " + std::to_string(size.Width) + " x " +
-                                 std::to_string(size.Height) + " pixels; at most " +
-                                 std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
-                                 " and " + std::to_string(kMaxPictureBytes >> 20) +
-                                 " MB of pixels can be exported");
+    throw EGraphInvalidOperation(
+        "The picture would be " + std::to_string(size.Width) + " x " + std::to_string(size.Height) +
+        " pixels; at most " + std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
+        " and " + std::to_string(kMaxPictureBytes >> 20) + " MB of pixels can be exported");
 }
 
 // Moves an object by an offset confined to the constraint bounds; true when it moved.
@@ -241,9 +240,9 @@ std::unique_ptr<TBitmap> TGraphControl::GetAsBitmap(const TGraphObjectList& obje
     const TPictureSize size = PictureSizeOf(b);
     CheckPictureBudget(size);
     // Bounds without area make an empty bitmap (the constructor takes a size of 0 or less so).
-    auto picture = std::make_unique<TBitmap>(static_cast<int>(std::max<int64_t>(size.Width, 0)),
-                                             static_cast<int>(std::max<int64_t>(size.Height, 0)),
-                                             TPixelFormat::pf24bit);
+    auto picture =
+        std::make_unique<TBitmap>(static_cast<int>(std::max<int64_t>(size.Width, 0)),
+                                  static_cast<int>(std::max<int64_t>(size.Height, 0)), TPixelFormat::pf24bit);
     {
         const std::unique_ptr<TCanvas> canvas = CreateBitmapCanvas(*picture);
         canvas->SetViewportOrg({-b.Left, -b.Top});

@@ -86,7 +86,8 @@ const TGraphClassProperties& LinkProperties();
 // bare instance (constructed, not yet finished; see TGraphObject; abstract classes have no Construct)
 // and, where the class adds stored properties, its property table (diagram/storage/objectrecord.h).
 // A class without a table of its own stores what its nearest ancestor with one stores.
-struct TGraphObjectClass {
+struct TGraphObjectClass
+{
     std::string_view Name;
     const TGraphObjectClass* Parent = nullptr;
     TGraphObject* (*Construct)(TGraphControl* owner) = nullptr;
@@ -117,17 +118,19 @@ using TGraphLinkClass = const TGraphObjectClass*;
 
 // End marks of a link, drawn at its first (Begin) or last (End) point.
 enum class TLinkBeginEndStyle { lsNone, lsArrow, lsArrowSimple, lsCircle, lsDiamond };
-template <>
-struct TEnumNames<TLinkBeginEndStyle> {
-    static constexpr std::string_view Names[] = {"lsNone", "lsArrow", "lsArrowSimple", "lsCircle", "lsDiamond"};
+template <> struct TEnumNames<TLinkBeginEndStyle>
+{
+    static constexpr std::string_view Names[] = {"lsNone", "lsArrow", "lsArrowSimple", "lsCircle",
+                                                 "lsDiamond"};
 };
 
 // Points of a link that the user may not move.
 enum class TGraphLinkOption { gloFixedStartPoint, gloFixedEndPoint, gloFixedBreakPoints };
 using TGraphLinkOptions = TSet<TGraphLinkOption>;
-template <>
-struct TEnumNames<TGraphLinkOption> {
-    static constexpr std::string_view Names[] = {"gloFixedStartPoint", "gloFixedEndPoint", "gloFixedBreakPoints"};
+template <> struct TEnumNames<TGraphLinkOption>
+{
+    static constexpr std::string_view Names[] = {"gloFixedStartPoint", "gloFixedEndPoint",
+                                                 "gloFixedBreakPoints"};
 };
 
 // What NormalizeBreakPoints removes: points on top of their predecessor, points on a straight run.

@@ -88,7 +88,7 @@ void THexagonalNode::ComputeVertices(const TRect& r, TPoints& points) const
 {
     const int cy = (r.Top + r.Bottom) / 2;
     const int q = (r.Right - r.Left) / 4;
-    points = {{r.Left + q, r.Top},     {r.Right - q, r.Top},    {r.Right, cy},
+    points = {{r.Left + q, r.Top},     {r.Right - q, r.Top},   {r.Right, cy},
               {r.Right - q, r.Bottom}, {r.Left + q, r.Bottom}, {r.Left, cy}};
 }
 
@@ -114,7 +114,8 @@ TRect TRhomboidalNode::CaptionArea() const
 {
     TPoints v;
     ComputeVertices(BoundsRect(), v);
-    const TRect inner((v[0].X + v[3].X) / 2, (v[0].Y + v[3].Y) / 2, (v[1].X + v[2].X) / 2, (v[1].Y + v[2].Y) / 2);
+    const TRect inner((v[0].X + v[3].X) / 2, (v[0].Y + v[3].Y) / 2, (v[1].X + v[2].X) / 2,
+                      (v[1].Y + v[2].Y) / 2);
     return CutCaptionArea(TGraphNode::CaptionArea(), inner);
 }
 

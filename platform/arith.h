@@ -15,7 +15,9 @@ inline constexpr int64_t kExtentLimit = (int64_t{1} << 30) - 1;
 
 constexpr int32_t SaturateExtent(int64_t value)
 {
-    return static_cast<int32_t>(value < -kExtentLimit ? -kExtentLimit : value > kExtentLimit ? kExtentLimit : value);
+    return static_cast<int32_t>(value < -kExtentLimit  ? -kExtentLimit
+                                : value > kExtentLimit ? kExtentLimit
+                                                       : value);
 }
 
 // value clamped into the 32-bit range.

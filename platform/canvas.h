@@ -55,7 +55,8 @@ using TTextOutFlags = TSet<TTextOutFlag>;
 // Where the point given to TextOut lies on the text's box.
 enum class THorzTextAlign { htaLeft, htaCenter, htaRight };
 enum class TVertTextAlign { vtaTop, vtaBaseline, vtaBottom };
-struct TTextAlign {
+struct TTextAlign
+{
     THorzTextAlign Horz = THorzTextAlign::htaLeft;
     TVertTextAlign Vert = TVertTextAlign::vtaTop;
     friend constexpr bool operator==(const TTextAlign&, const TTextAlign&) = default;
@@ -179,7 +180,8 @@ protected:
     virtual void PushDeviceState() {}
     virtual void PopDeviceState() {}
 
-    struct TState {
+    struct TState
+    {
         TPen Pen;
         TBrush Brush;
         TFont Font;

@@ -42,7 +42,8 @@ constexpr std::array<uint32_t, 31> kSystemColors = {
     0xF0F0F0, // clMenuBar
 };
 
-struct TNamed {
+struct TNamed
+{
     int Value;
     std::string_view Name;
 };
@@ -104,15 +105,14 @@ constexpr TNamed kColorNames[] = {
 static_assert(std::size(kColorNames) == 52);
 
 constexpr TNamed kCharsetNames[] = {
-    {0, "ANSI_CHARSET"},         {1, "DEFAULT_CHARSET"},    {2, "SYMBOL_CHARSET"},   {77, "MAC_CHARSET"},
-    {128, "SHIFTJIS_CHARSET"},   {129, "HANGEUL_CHARSET"},  {130, "JOHAB_CHARSET"},  {134, "GB2312_CHARSET"},
+    {0, "ANSI_CHARSET"},          {1, "DEFAULT_CHARSET"},   {2, "SYMBOL_CHARSET"},    {77, "MAC_CHARSET"},
+    {128, "SHIFTJIS_CHARSET"},    {129, "HANGEUL_CHARSET"}, {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},
     {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"},   {162, "TURKISH_CHARSET"}, {177, "HEBREW_CHARSET"},
-    {178, "ARABIC_CHARSET"},     {186, "BALTIC_CHARSET"},   {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},
-    {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"},
+    {178, "ARABIC_CHARSET"},      {186, "BALTIC_CHARSET"},  {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},
+    {238, "EASTEUROPE_CHARSET"},  {255, "OEM_CHARSET"},
 };
 
-template <size_t N>
-bool ValueToName(const TNamed (&table)[N], int value, std::string& name)
+template <size_t N> bool ValueToName(const TNamed (&table)[N], int value, std::string& name)
 {
     for (const auto& e : table) {
         if (e.Value == value) {
@@ -123,8 +123,7 @@ bool ValueToName(const TNamed (&table)[N], int value, std::string& name)
     return false;
 }
 
-template <size_t N>
-bool NameToValue(const TNamed (&table)[N], std::string_view name, int& value)
+template <size_t N> bool NameToValue(const TNamed (&table)[N], std::string_view name, int& value)
 {
     for (const auto& e : table) {
         if (SameIdent(e.Name, name)) {

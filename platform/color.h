@@ -12,9 +12,18 @@ constexpr TColor RGBToColor(uint8_t r, uint8_t g, uint8_t b)
 {
     return static_cast<TColor>(uint32_t{r} | (uint32_t{g} << 8) | (uint32_t{b} << 16));
 }
-constexpr uint8_t GetRValue(uint32_t rgb) { return static_cast<uint8_t>(rgb & 0xFF); }
-constexpr uint8_t GetGValue(uint32_t rgb) { return static_cast<uint8_t>((rgb >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(uint32_t rgb) { return static_cast<uint8_t>((rgb >> 16) & 0xFF); }
+constexpr uint8_t GetRValue(uint32_t rgb)
+{
+    return static_cast<uint8_t>(rgb & 0xFF);
+}
+constexpr uint8_t GetGValue(uint32_t rgb)
+{
+    return static_cast<uint8_t>((rgb >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(uint32_t rgb)
+{
+    return static_cast<uint8_t>((rgb >> 16) & 0xFF);
+}
 
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clMaroon = 0x000080;

@@ -13,11 +13,9 @@
 #include <string_view>
 #include <type_traits>
 
-template <typename E>
-struct TEnumNames; // specialised per enumeration
+template <typename E> struct TEnumNames; // specialised per enumeration
 
-template <typename E>
-constexpr std::span<const std::string_view> EnumNames()
+template <typename E> constexpr std::span<const std::string_view> EnumNames()
 {
     return std::span<const std::string_view>(TEnumNames<E>::Names);
 }
@@ -40,8 +38,7 @@ constexpr bool SameIdent(std::string_view a, std::string_view b)
 }
 
 // The member's name; empty for a value outside the enumeration.
-template <typename E>
-constexpr std::string_view EnumToIdent(E value)
+template <typename E> constexpr std::string_view EnumToIdent(E value)
 {
     const auto names = EnumNames<E>();
     const auto i = static_cast<std::underlying_type_t<E>>(value);
@@ -51,8 +48,7 @@ constexpr std::string_view EnumToIdent(E value)
 }
 
 // Looks the name up (any case); false and `value` untouched when no member has that name.
-template <typename E>
-constexpr bool IdentToEnum(std::string_view ident, E& value)
+template <typename E> constexpr bool IdentToEnum(std::string_view ident, E& value)
 {
     const auto names = EnumNames<E>();
     for (std::size_t i = 0; i < names.size(); ++i) {

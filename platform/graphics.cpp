@@ -11,13 +11,13 @@ void TGraphicsObject::Changed()
 }
 
 // The one setter pattern: nothing when equal, else assign and report.
-#define DP_SETTER(Class, Name, Type, Field)                                                                      \
-    void Class::Set##Name(Type value)                                                                          \
-    {                                                                                                          \
-        if (Field == value)                                                                                    \
-            return;                                                                                            \
-        Field = std::move(value);                                                                              \
-        Changed();                                                                                             \
+#define DP_SETTER(Class, Name, Type, Field)                                                                  \
+    void Class::Set##Name(Type value)                                                                        \
+    {                                                                                                        \
+        if (Field == value)                                                                                  \
+            return;                                                                                          \
+        Field = std::move(value);                                                                            \
+        Changed();                                                                                           \
     }
 
 DP_SETTER(TPen, Color, TColor, fColor)

@@ -14,7 +14,17 @@
 
 // psInsideFrame keeps a wide pen inside the bounding box of the rectangle, ellipse or round
 // rectangle being drawn; psUserStyle and psAlternate draw as solid and as every other pixel.
-enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
+enum class TPenStyle {
+    psSolid,
+    psDash,
+    psDot,
+    psDashDot,
+    psDashDotDot,
+    psClear,
+    psInsideFrame,
+    psUserStyle,
+    psAlternate
+};
 
 // How the pen (and the brush) combine with what is on the surface: P is the pen colour, D the
 // destination. pmNot inverts the destination whatever the colour, so drawing twice restores it.
@@ -37,55 +47,74 @@ enum class TPenMode {
     pmNotXor       // ~(P ^ D)
 };
 
-enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum class TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 
-enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural };
+enum class TFontQuality {
+    fqDefault,
+    fqDraft,
+    fqProof,
+    fqNonAntialiased,
+    fqAntialiased,
+    fqClearType,
+    fqClearTypeNatural
+};
 
 // Caption alignment of nodes (stored in documents with these names).
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
-template <>
-struct TEnumNames<TPenStyle> {
-    static constexpr std::string_view Names[] = {"psSolid", "psDash",        "psDot",       "psDashDot",  "psDashDotDot",
-                                                 "psClear", "psInsideFrame", "psUserStyle", "psAlternate"};
+template <> struct TEnumNames<TPenStyle>
+{
+    static constexpr std::string_view Names[] = {"psSolid",       "psDash",       "psDot",
+                                                 "psDashDot",     "psDashDotDot", "psClear",
+                                                 "psInsideFrame", "psUserStyle",  "psAlternate"};
 };
-template <>
-struct TEnumNames<TPenMode> {
-    static constexpr std::string_view Names[] = {"pmBlack",       "pmWhite",      "pmNop",         "pmNot",
-                                                 "pmCopy",        "pmNotCopy",    "pmMergePenNot", "pmMaskPenNot",
-                                                 "pmMergeNotPen", "pmMaskNotPen", "pmMerge",       "pmNotMerge",
-                                                 "pmMask",        "pmNotMask",    "pmXor",         "pmNotXor"};
+template <> struct TEnumNames<TPenMode>
+{
+    static constexpr std::string_view Names[] = {
+        "pmBlack",       "pmWhite",      "pmNop",         "pmNot",        "pmCopy",  "pmNotCopy",
+        "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge",
+        "pmMask",        "pmNotMask",    "pmXor",         "pmNotXor"};
 };
-template <>
-struct TEnumNames<TBrushStyle> {
+template <> struct TEnumNames<TBrushStyle>
+{
     static constexpr std::string_view Names[] = {"bsSolid",     "bsClear",     "bsHorizontal", "bsVertical",
                                                  "bsFDiagonal", "bsBDiagonal", "bsCross",      "bsDiagCross"};
 };
-template <>
-struct TEnumNames<TFontStyle> {
+template <> struct TEnumNames<TFontStyle>
+{
     static constexpr std::string_view Names[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 };
-template <>
-struct TEnumNames<TFontPitch> {
+template <> struct TEnumNames<TFontPitch>
+{
     static constexpr std::string_view Names[] = {"fpDefault", "fpVariable", "fpFixed"};
 };
-template <>
-struct TEnumNames<TFontQuality> {
-    static constexpr std::string_view Names[] = {"fqDefault",        "fqDraft",       "fqProof",    "fqNonAntialiased",
-                                                 "fqAntialiased", "fqClearType", "fqClearTypeNatural"};
+template <> struct TEnumNames<TFontQuality>
+{
+    static constexpr std::string_view Names[] = {"fqDefault",         "fqDraft",       "fqProof",
+                                                 "fqNonAntialiased",  "fqAntialiased", "fqClearType",
+                                                 "fqClearTypeNatural"};
 };
-template <>
-struct TEnumNames<TAlignment> {
+template <> struct TEnumNames<TAlignment>
+{
     static constexpr std::string_view Names[] = {"taLeftJustify", "taRightJustify", "taCenter"};
 };
-template <>
-struct TEnumNames<TTextLayout> {
+template <> struct TEnumNames<TTextLayout>
+{
     static constexpr std::string_view Names[] = {"tlTop", "tlCenter", "tlBottom"};
 };
 
@@ -162,7 +191,10 @@ public:
 
     void Assign(const TBrush& source);
 
-    friend bool operator==(const TBrush& a, const TBrush& b) { return a.fColor == b.fColor && a.fStyle == b.fStyle; }
+    friend bool operator==(const TBrush& a, const TBrush& b)
+    {
+        return a.fColor == b.fColor && a.fStyle == b.fStyle;
+    }
 
 private:
     TColor fColor = clWhite;
@@ -212,9 +244,9 @@ public:
 
     friend bool operator==(const TFont& a, const TFont& b)
     {
-        return a.fName == b.fName && a.fHeight == b.fHeight && a.fCharset == b.fCharset && a.fColor == b.fColor &&
-               a.fStyle == b.fStyle && a.fPitch == b.fPitch && a.fOrientation == b.fOrientation &&
-               a.fQuality == b.fQuality;
+        return a.fName == b.fName && a.fHeight == b.fHeight && a.fCharset == b.fCharset &&
+               a.fColor == b.fColor && a.fStyle == b.fStyle && a.fPitch == b.fPitch &&
+               a.fOrientation == b.fOrientation && a.fQuality == b.fQuality;
     }
 
 private:

@@ -30,7 +30,8 @@ enum class TScrollCode {
 
 // Range, page and position of one window scroll bar, sent together. The window displays the bar
 // while Max - Min + 1 > Page, so a page larger than the range hides it.
-struct TScrollInfo {
+struct TScrollInfo
+{
     int Min = 0;
     int Max = 0;
     int Page = 0;
@@ -39,7 +40,8 @@ struct TScrollInfo {
 };
 
 // The looks of a scroll bar. A size of 0 stands for the system default.
-struct TScrollBarAppearance {
+struct TScrollBarAppearance
+{
     TScrollBarStyle Style = TScrollBarStyle::ssRegular;
     int ButtonSize = 0;
     int ThumbSize = 0;

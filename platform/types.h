@@ -8,7 +8,8 @@
 #include <vector>
 
 // A point in graph or client coordinates: X to the right, Y downwards.
-struct TPoint {
+struct TPoint
+{
     int32_t X = 0;
     int32_t Y = 0;
 
@@ -20,7 +21,8 @@ struct TPoint {
 using TPoints = std::vector<TPoint>;
 
 // A rectangle; a point lies in it when Left <= X < Right and Top <= Y < Bottom.
-struct TRect {
+struct TRect
+{
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Right = 0;
@@ -39,11 +41,15 @@ struct TRect {
     constexpr TPoint BottomRight() const { return {Right, Bottom}; }
     // True when the rectangle holds no pixel (zero or negative width or height).
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    constexpr bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+    constexpr bool Contains(TPoint p) const
+    {
+        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
+    }
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 
-struct TSize {
+struct TSize
+{
     int32_t cx = 0;
     int32_t cy = 0;
     friend constexpr bool operator==(const TSize&, const TSize&) = default;
@@ -53,8 +59,8 @@ struct TSize {
 inline constexpr TRect NoAreaRect{INT32_MAX, INT32_MAX, -INT32_MAX, -INT32_MAX};
 
 // A set of members of an enumeration, one bit per member at 1 << ordinal.
-template <typename E>
-class TSet {
+template <typename E> class TSet
+{
     static_assert(std::is_enum_v<E>);
 
 public:

@@ -164,7 +164,8 @@ std::optional<TVersion> ReadVersionNote(const TReadAt& readAt)
 
     // Walks a header table for note entries: each entry of at least minSize bytes whose type field
     // (at typeAt) is wantType names a note area by its offset, size and alignment fields.
-    struct TTable {
+    struct TTable
+    {
         uint64_t off, entSize, count, minSize, typeAt, wantType, offAt, sizeAt, alignAt;
     };
     auto scanTable = [&](const TTable& t) -> std::optional<TVersion> {

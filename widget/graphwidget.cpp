@@ -16,8 +16,8 @@
 
 #include <cmath>
 
-#include "widget/graphcursors.h"
 #include "platform/qt/qtcanvas.h"
+#include "widget/graphcursors.h"
 
 namespace {
 

@@ -114,7 +114,7 @@ bool ClipboardHasPlan()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasFormat(QString::fromLatin1(TGraphControl::NativeClipboardFormat.data(),
-                                                        TGraphControl::NativeClipboardFormat.size()));
+                                                       TGraphControl::NativeClipboardFormat.size()));
 }
 
 } // namespace
@@ -246,7 +246,9 @@ void THouseDesigner::BuildToolBar()
     connect(fLinkLabel, &QLabel::linkActivated, this, [] {
         // The maker's help page is a setting of the deployed program.
         const QString url =
-            QSettings().value(QStringLiteral("HelpUrl"), QStringLiteral("https://domiplan.example/help")).toString();
+            QSettings()
+                .value(QStringLiteral("HelpUrl"), QStringLiteral("https://domiplan.example/help"))
+                .toString();
         QDesktopServices::openUrl(QUrl(url));
     });
     bar->addWidget(fLinkLabel);
@@ -337,11 +339,12 @@ QWidget* THouseDesigner::BuildPalette()
         auto* page = new QWidget;
         const QColor tint = ColorOf(cat.Color);
         page->setAutoFillBackground(true);
-        page->setStyleSheet(QStringLiteral("QWidget { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
-                                           "stop:1 white); } QToolButton { background: white; border: none; "
-                                           "text-align: left; padding: 2px; } QToolButton:checked { background: "
-                                           "#E6E6E6; } QToolButton:hover { background: #F2F2F2; }")
-                                .arg(tint.name()));
+        page->setStyleSheet(
+            QStringLiteral("QWidget { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
+                           "stop:1 white); } QToolButton { background: white; border: none; "
+                           "text-align: left; padding: 2px; } QToolButton:checked { background: "
+                           "#E6E6E6; } QToolButton:hover { background: #F2F2F2; }")
+                .arg(tint.name()));
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(4, 4, 4, 4);
         column->setSpacing(2);
@@ -411,16 +414,25 @@ QWidget* THouseDesigner::BuildPenBar()
         row->addWidget(b);
     }
     fLineWidth->button(WallPenWidth <= 1 ? 0 : WallPenWidth >= 8 ? 2 : 1)->setChecked(true);
-    connect(fLineWidth, &QButtonGroup::idClicked, this, [](int id) { TPlanDocument::SetLineWidthButton(id); });
+    connect(fLineWidth, &QButtonGroup::idClicked, this,
+            [](int id) { TPlanDocument::SetLineWidthButton(id); });
 
     fPenColor = new QComboBox;
     fPenColor->setToolTip(QStringLiteral("划线的颜色"));
     fPenColor->setFixedHeight(22);
     const std::pair<const char*, QColor> colors[] = {
-        {"黑色", Qt::black},          {"深灰", QColor(64, 64, 64)},    {"灰色", Qt::gray},
-        {"红色", Qt::red},            {"深红", Qt::darkRed},           {"绿色", Qt::darkGreen},
-        {"蓝色", Qt::blue},           {"深蓝", Qt::darkBlue},          {"棕色", QColor(128, 64, 0)},
-        {"橙色", QColor(255, 128, 0)}, {"紫色", QColor(128, 0, 128)}, {"白色", Qt::white},
+        {"黑色", Qt::black},
+        {"深灰", QColor(64, 64, 64)},
+        {"灰色", Qt::gray},
+        {"红色", Qt::red},
+        {"深红", Qt::darkRed},
+        {"绿色", Qt::darkGreen},
+        {"蓝色", Qt::blue},
+        {"深蓝", Qt::darkBlue},
+        {"棕色", QColor(128, 64, 0)},
+        {"橙色", QColor(255, 128, 0)},
+        {"紫色", QColor(128, 0, 128)},
+        {"白色", Qt::white},
     };
     for (const auto& [name, color] : colors) {
         QPixmap swatch(12, 12);
@@ -464,9 +476,7 @@ void THouseDesigner::WireCanvas()
     // The palette shows the tool in use: a finished wall or rectangle hands back to 选择.
     g.OnCommandModeChange = [this](TGraphControl* graph) {
         const TGraphCommandMode mode = graph->CommandMode();
-        const int item = mode == TGraphCommandMode::cmPan    ? 0
-                         : mode == TGraphCommandMode::cmEdit ? 1
-                                                             : -1;
+        const int item = mode == TGraphCommandMode::cmPan ? 0 : mode == TGraphCommandMode::cmEdit ? 1 : -1;
         if (QToolButton* b = item >= 0 ? PaletteButton(0, item) : nullptr)
             b->setChecked(true);
     };
@@ -504,17 +514,21 @@ TPlanPrompt::TAnswer THouseDesigner::AskSaveChanges()
 {
     if (Scripted && Scripted->SaveChanges)
         return *Scripted->SaveChanges;
-    const auto button = QMessageBox::question(this, Q(TPlanDocument::AppTitle), QStringLiteral("设计已被修改, 是否保存?"),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    return button == QMessageBox::Yes ? TAnswer::Yes : button == QMessageBox::No ? TAnswer::No : TAnswer::Cancel;
+    const auto button =
+        QMessageBox::question(this, Q(TPlanDocument::AppTitle), QStringLiteral("设计已被修改, 是否保存?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return button == QMessageBox::Yes  ? TAnswer::Yes
+           : button == QMessageBox::No ? TAnswer::No
+                                       : TAnswer::Cancel;
 }
 
 std::optional<std::filesystem::path> THouseDesigner::AskSavePath()
 {
     if (Scripted && Scripted->SavePath)
         return *Scripted->SavePath;
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存户型图为"), QStringLiteral("未命名.fpd"),
-                                                      QStringLiteral("户型图文件 (*.fpd);;All Files (*)"));
+    const QString name =
+        QFileDialog::getSaveFileName(this, QStringLiteral("保存户型图为"), QStringLiteral("未命名.fpd"),
+                                     QStringLiteral("户型图文件 (*.fpd);;All Files (*)"));
     if (name.isEmpty())
         return std::nullopt;
     return PathOf(name);
@@ -578,10 +592,11 @@ void THouseDesigner::FileExport()
         if (Scripted && Scripted->ExportPath) {
             chosen = *Scripted->ExportPath;
         } else {
-            const QStringList filters = {QStringLiteral("JPEG 文件 (*.jpg)"), QStringLiteral("位图文件 (*.bmp)"),
-                                         QStringLiteral("All Files (*)")};
+            const QStringList filters = {QStringLiteral("JPEG 文件 (*.jpg)"),
+                                         QStringLiteral("位图文件 (*.bmp)"), QStringLiteral("All Files (*)")};
             QString selected = filters.front();
-            const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存户型图为"), QStringLiteral("未命名.jpg"),
+            const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存户型图为"),
+                                                              QStringLiteral("未命名.jpg"),
                                                               filters.join(QStringLiteral(";;")), &selected);
             if (name.isEmpty())
                 return;

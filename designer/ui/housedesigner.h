@@ -50,7 +50,7 @@ public:
     {
         std::optional<TAnswer> SaveChanges;
         std::optional<std::optional<std::filesystem::path>> SavePath;
-        std::optional<std::optional<std::pair<std::filesystem::path, bool>>> OpenPath; // path, read-only
+        std::optional<std::optional<std::pair<std::filesystem::path, bool>>> OpenPath;  // path, read-only
         std::optional<std::optional<std::pair<std::filesystem::path, int>>> ExportPath; // path, filter
     };
     TScriptedAnswers* Scripted = nullptr;

@@ -53,7 +53,8 @@ void TGraphControl::NotePointer(int x, int y, TShiftState shift)
 {
     fPointerClient = {x, y};
     fPointerInside = true;
-    fPointerButtons = shift * TShiftState{TShiftStateItem::ssLeft, TShiftStateItem::ssRight, TShiftStateItem::ssMiddle};
+    fPointerButtons =
+        shift * TShiftState{TShiftStateItem::ssLeft, TShiftStateItem::ssRight, TShiftStateItem::ssMiddle};
 }
 
 void TGraphControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -129,7 +130,8 @@ void TGraphControl::ToggleSelection(const TRect& rect, bool keepOld, const TGrap
     std::sort(touched.begin(), touched.end(),
               [](const TGraphObject* a, const TGraphObject* b) { return a->fZStamp < b->fZStamp; });
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    std::erase_if(touched, [&](TGraphObject* o) { return (cls && !o->InheritsFrom(cls)) || !o->ContainsRect(rect); });
+    std::erase_if(touched,
+                  [&](TGraphObject* o) { return (cls && !o->InheritsFrom(cls)) || !o->ContainsRect(rect); });
 
     BeginUpdate();
     TFinally end([this] { EndUpdate(); });
@@ -138,8 +140,9 @@ void TGraphControl::ToggleSelection(const TRect& rect, bool keepOld, const TGrap
         std::vector<TGraphObject*> deselect;
         for (int i = 0; i < fSelectedObjects.Count(); ++i) {
             TGraphObject* o = fSelectedObjects.Items(i);
-            if (!std::binary_search(touched.begin(), touched.end(), o,
-                                    [](const TGraphObject* a, const TGraphObject* b) { return a->fZStamp < b->fZStamp; }))
+            if (!std::binary_search(
+                    touched.begin(), touched.end(), o,
+                    [](const TGraphObject* a, const TGraphObject* b) { return a->fZStamp < b->fZStamp; }))
                 deselect.push_back(o);
         }
         for (TGraphObject* o : deselect)

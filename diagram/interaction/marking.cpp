@@ -22,7 +22,8 @@ void TMarkingGesture::Leave()
 void TMarkingGesture::Press(TMouseButton button, TShiftState shift, TPoint, TPoint pt)
 {
     // Another button while the band is drawn: the objects see it as they would when idle.
-    if (TGraphObject* o = fGraph.ObjectAtCursor(); o && fGraph.CommandMode() != TGraphCommandMode::cmViewOnly &&
+    if (TGraphObject* o = fGraph.ObjectAtCursor(); o &&
+                                                   fGraph.CommandMode() != TGraphCommandMode::cmViewOnly &&
                                                    o->Options().Has(TGraphObjectOption::goSelectable)) {
         TGraphObject::TKeepAlive keep(o);
         o->HandleMouseDown(button, shift, pt);

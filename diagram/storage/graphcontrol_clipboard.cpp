@@ -21,8 +21,9 @@ void TGraphControl::CopyToClipboard(bool selection)
         WriteObjectList(stream, list);
         const size_t size = static_cast<size_t>(stream.Size());
         const TMemHandle block = stream.Handle();
-        content.Data.emplace_back(std::string(NativeClipboardFormat),
-                                  std::vector<uint8_t>(block->begin(), block->begin() + static_cast<ptrdiff_t>(size)));
+        content.Data.emplace_back(
+            std::string(NativeClipboardFormat),
+            std::vector<uint8_t>(block->begin(), block->begin() + static_cast<ptrdiff_t>(size)));
     }
     if (fClipboardFormats.Has(TGraphClipboardFormat::cfMetafile))
         content.Data.emplace_back("image/svg+xml", MetafileToSvg(*GetAsMetafile(list)));

@@ -86,8 +86,7 @@ class TIDTally
 {
 public:
     // From the graph's identifier index: identifier -> carrier with its Count.
-    template <class TIDIndex>
-    explicit TIDTally(const TIDIndex& inUse)
+    template <class TIDIndex> explicit TIDTally(const TIDIndex& inUse)
     {
         for (const auto& [id, carrier] : inUse) {
             if (carrier.Count > 0) {

@@ -155,8 +155,7 @@ const TNestedObject kPen{"Pen", [](const O&, TRecordMode) { return true; },
 // a copy would go stale when the graph's font changes while the snapshot is held.
 const TNestedObject kFont{"Font", [](const O& o, TRecordMode) { return !o.ParentFont(); },
                           [](TPropertyWriter& w, const O& o, TRecordMode mode) {
-                              WriteProperties<TFont>(w, kFontProperties, o.Font(),
-                                                     ForcedBy(o, "Font", mode));
+                              WriteProperties<TFont>(w, kFontProperties, o.Font(), ForcedBy(o, "Font", mode));
                           },
                           [](TPropertyReader& r, O& o, std::string_view name) {
                               if (!ReadPropertyIn<TFont>(r, kFontProperties, name, o.Font()))

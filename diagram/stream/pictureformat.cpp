@@ -63,7 +63,8 @@ std::optional<TDeclaredSize> JpegDimensions(std::span<const uint8_t> d)
         if (marker == 0xD9 || marker == 0xDA) // end of image, start of scan: no frame header before
             return std::nullopt;
         const size_t length = size_t{d[at + 2]} << 8 | d[at + 3];
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (at + 9 > d.size())
                 return std::nullopt;

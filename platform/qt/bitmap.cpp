@@ -23,7 +23,8 @@ QImage NewImage(int width, int height)
         return {};
     QImage img(width, height, QImage::Format_RGB32);
     if (img.isNull())
-        throw EPlatformError("Out of memory for a bitmap of " + std::to_string(width) + " x " + std::to_string(height));
+        throw EPlatformError("Out of memory for a bitmap of " + std::to_string(width) + " x " +
+                             std::to_string(height));
     img.fill(kWhite);
     return img;
 }
@@ -42,7 +43,8 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 
 uint32_t Get32(std::span<const uint8_t> d, size_t at)
 {
-    return uint32_t{d[at]} | (uint32_t{d[at + 1]} << 8) | (uint32_t{d[at + 2]} << 16) | (uint32_t{d[at + 3]} << 24);
+    return uint32_t{d[at]} | (uint32_t{d[at + 1]} << 8) | (uint32_t{d[at + 2]} << 16) |
+           (uint32_t{d[at + 3]} << 24);
 }
 
 [[noreturn]] void InvalidBitmap()
@@ -167,7 +169,8 @@ TColor TBitmap::Pixel(int x, int y) const
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
         return clNone;
     const QRgb p = reinterpret_cast<const QRgb*>(img.constScanLine(y))[x];
-    return RGBToColor(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)), static_cast<uint8_t>(qBlue(p)));
+    return RGBToColor(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)),
+                      static_cast<uint8_t>(qBlue(p)));
 }
 
 void TBitmap::SetPixel(int x, int y, TColor color)

@@ -38,8 +38,8 @@ void SetClipboardContent(const TClipboardContent& content)
     QClipboard* clipboard = OpenClipboard();
     auto data = std::make_unique<QMimeData>();
     for (const auto& [mime, bytes] : content.Data)
-        data->setData(ToMime(mime),
-                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        data->setData(ToMime(mime), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<qsizetype>(bytes.size())));
     if (content.Image)
         data->setImageData(content.Image->impl().Image);
     // The clipboard takes the mime data over.

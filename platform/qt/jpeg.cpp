@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -21,7 +21,8 @@ namespace {
 // what the data does not cover, so the declared size is checked before anything is allocated.
 constexpr int64_t kMaxDecodedBytes = int64_t{256} << 20;
 
-struct TJpegError {
+struct TJpegError
+{
     jpeg_error_mgr Mgr;
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
@@ -93,8 +94,8 @@ bool Decode(const uint8_t* data, size_t size, QImage& image, std::vector<uint8_t
     return true;
 }
 
-bool Encode(const QImage& image, int quality, unsigned char** buffer, unsigned long* size, std::vector<uint8_t>& row,
-            TJpegError& err)
+bool Encode(const QImage& image, int quality, unsigned char** buffer, unsigned long* size,
+            std::vector<uint8_t>& row, TJpegError& err)
 {
     jpeg_compress_struct info;
     info.err = jpeg_std_error(&err.Mgr);
@@ -115,7 +116,8 @@ bool Encode(const QImage& image, int quality, unsigned char** buffer, unsigned l
     jpeg_start_compress(&info, TRUE);
     row.resize(static_cast<size_t>(image.width()) * 3);
     while (info.next_scanline < info.image_height) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(info.next_scanline)));
+        const auto* in =
+            reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(info.next_scanline)));
         for (int x = 0; x < image.width(); ++x) {
             row[3 * x] = static_cast<uint8_t>(qRed(in[x]));
             row[3 * x + 1] = static_cast<uint8_t>(qGreen(in[x]));
@@ -172,7 +174,9 @@ void SaveJpeg(const TBitmap& bitmap, const std::filesystem::path& path, int qual
 }
 
 TJPEGImage::TJPEGImage() : fImpl(std::make_unique<Impl>()) {}
-TJPEGImage::TJPEGImage(const TJPEGImage& other) : TGraphic(other), fImpl(std::make_unique<Impl>(*other.fImpl)) {}
+TJPEGImage::TJPEGImage(const TJPEGImage& other) : TGraphic(other), fImpl(std::make_unique<Impl>(*other.fImpl))
+{
+}
 
 TJPEGImage& TJPEGImage::operator=(const TJPEGImage& other)
 {

@@ -90,7 +90,8 @@ void TMetafile::LoadFromBytes(std::span<const uint8_t> data)
                                     (uint32_t{data[at + 2]} << 16) | (uint32_t{data[at + 3]} << 24));
     };
     QPicture picture;
-    QByteArray bytes(reinterpret_cast<const char*>(data.data() + 12), static_cast<qsizetype>(data.size() - 12));
+    QByteArray bytes(reinterpret_cast<const char*>(data.data() + 12),
+                     static_cast<qsizetype>(data.size() - 12));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     if (!picture.load(&buffer))

@@ -11,7 +11,8 @@
 
 // Pixels are kept as QImage::Format_RGB32 whatever the pixel format, so that every pen mode (the
 // raster operations) works on them; the pixel format decides how the bitmap is written.
-struct TBitmap::Impl {
+struct TBitmap::Impl
+{
     QImage Image;
     TPixelFormat Format = TPixelFormat::pf24bit;
     bool Transparent = false;
@@ -20,12 +21,14 @@ struct TBitmap::Impl {
     std::vector<uint8_t> LoadedBytes;
 };
 
-struct TJPEGImage::Impl {
+struct TJPEGImage::Impl
+{
     std::vector<uint8_t> Bytes;
     QImage Image; // Format_RGB32
 };
 
-struct TMetafile::Impl {
+struct TMetafile::Impl
+{
     QPicture Picture;
     int Width = 0;
     int Height = 0;

@@ -22,14 +22,22 @@ namespace {
 QBrush MakeBrush(TBrushStyle style, QColor color)
 {
     switch (style) {
-    case TBrushStyle::bsHorizontal: return QBrush(color, Qt::HorPattern);
-    case TBrushStyle::bsVertical: return QBrush(color, Qt::VerPattern);
-    case TBrushStyle::bsFDiagonal: return QBrush(color, Qt::FDiagPattern);
-    case TBrushStyle::bsBDiagonal: return QBrush(color, Qt::BDiagPattern);
-    case TBrushStyle::bsCross: return QBrush(color, Qt::CrossPattern);
-    case TBrushStyle::bsDiagCross: return QBrush(color, Qt::DiagCrossPattern);
-    case TBrushStyle::bsClear: return QBrush(Qt::NoBrush);
-    case TBrushStyle::bsSolid: break;
+    case TBrushStyle::bsHorizontal:
+        return QBrush(color, Qt::HorPattern);
+    case TBrushStyle::bsVertical:
+        return QBrush(color, Qt::VerPattern);
+    case TBrushStyle::bsFDiagonal:
+        return QBrush(color, Qt::FDiagPattern);
+    case TBrushStyle::bsBDiagonal:
+        return QBrush(color, Qt::BDiagPattern);
+    case TBrushStyle::bsCross:
+        return QBrush(color, Qt::CrossPattern);
+    case TBrushStyle::bsDiagCross:
+        return QBrush(color, Qt::DiagCrossPattern);
+    case TBrushStyle::bsClear:
+        return QBrush(Qt::NoBrush);
+    case TBrushStyle::bsSolid:
+        break;
     }
     return QBrush(color, Qt::SolidPattern);
 }
@@ -38,12 +46,18 @@ QBrush MakeBrush(TBrushStyle style, QColor color)
 QList<qreal> DashPattern(TPenStyle style)
 {
     switch (style) {
-    case TPenStyle::psDash: return {18, 6};
-    case TPenStyle::psDot: return {3, 3};
-    case TPenStyle::psDashDot: return {9, 6, 3, 6};
-    case TPenStyle::psDashDotDot: return {9, 3, 3, 3, 3, 3};
-    case TPenStyle::psAlternate: return {1, 1};
-    default: return {};
+    case TPenStyle::psDash:
+        return {18, 6};
+    case TPenStyle::psDot:
+        return {3, 3};
+    case TPenStyle::psDashDot:
+        return {9, 6, 3, 6};
+    case TPenStyle::psDashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    case TPenStyle::psAlternate:
+        return {1, 1};
+    default:
+        return {};
     }
 }
 
@@ -61,7 +75,8 @@ void FillRing(QPainter& p, const QRect& outer, const QRect& inner, const QColor&
         return;
     }
     p.fillRect(QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()), color);
-    p.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom()), color);
+    p.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom()),
+               color);
     p.fillRect(QRect(outer.left(), inner.top(), inner.left() - outer.left(), inner.height()), color);
     p.fillRect(QRect(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height()), color);
 }
@@ -227,8 +242,10 @@ QRegion TQtCanvas::DeviceBounds() const
 QTransform TQtCanvas::MappingTransform() const
 {
     const auto& s = fState;
-    const double sx = static_cast<double>(s.ViewportExt.cx ? s.ViewportExt.cx : 1) / (s.WindowExt.cx ? s.WindowExt.cx : 1);
-    const double sy = static_cast<double>(s.ViewportExt.cy ? s.ViewportExt.cy : 1) / (s.WindowExt.cy ? s.WindowExt.cy : 1);
+    const double sx =
+        static_cast<double>(s.ViewportExt.cx ? s.ViewportExt.cx : 1) / (s.WindowExt.cx ? s.WindowExt.cx : 1);
+    const double sy =
+        static_cast<double>(s.ViewportExt.cy ? s.ViewportExt.cy : 1) / (s.WindowExt.cy ? s.WindowExt.cy : 1);
     return QTransform(sx, 0, 0, sy, s.ViewportOrg.X, s.ViewportOrg.Y) * fBaseTransform;
 }
 
@@ -236,22 +253,46 @@ bool TQtCanvas::ApplyPenMode(TPenMode mode)
 {
     auto op = QPainter::CompositionMode_SourceOver;
     switch (mode) {
-    case TPenMode::pmNop: return false;
-    case TPenMode::pmNot: op = QPainter::RasterOp_NotDestination; break;
-    case TPenMode::pmMergePenNot: op = QPainter::RasterOp_SourceOrNotDestination; break;
-    case TPenMode::pmMaskPenNot: op = QPainter::RasterOp_SourceAndNotDestination; break;
-    case TPenMode::pmMergeNotPen: op = QPainter::RasterOp_NotSourceOrDestination; break;
-    case TPenMode::pmMaskNotPen: op = QPainter::RasterOp_NotSourceAndDestination; break;
-    case TPenMode::pmMerge: op = QPainter::RasterOp_SourceOrDestination; break;
-    case TPenMode::pmNotMerge: op = QPainter::RasterOp_NotSourceAndNotDestination; break;
-    case TPenMode::pmMask: op = QPainter::RasterOp_SourceAndDestination; break;
-    case TPenMode::pmNotMask: op = QPainter::RasterOp_NotSourceOrNotDestination; break;
-    case TPenMode::pmXor: op = QPainter::RasterOp_SourceXorDestination; break;
-    case TPenMode::pmNotXor: op = QPainter::RasterOp_NotSourceXorDestination; break;
+    case TPenMode::pmNop:
+        return false;
+    case TPenMode::pmNot:
+        op = QPainter::RasterOp_NotDestination;
+        break;
+    case TPenMode::pmMergePenNot:
+        op = QPainter::RasterOp_SourceOrNotDestination;
+        break;
+    case TPenMode::pmMaskPenNot:
+        op = QPainter::RasterOp_SourceAndNotDestination;
+        break;
+    case TPenMode::pmMergeNotPen:
+        op = QPainter::RasterOp_NotSourceOrDestination;
+        break;
+    case TPenMode::pmMaskNotPen:
+        op = QPainter::RasterOp_NotSourceAndDestination;
+        break;
+    case TPenMode::pmMerge:
+        op = QPainter::RasterOp_SourceOrDestination;
+        break;
+    case TPenMode::pmNotMerge:
+        op = QPainter::RasterOp_NotSourceAndNotDestination;
+        break;
+    case TPenMode::pmMask:
+        op = QPainter::RasterOp_SourceAndDestination;
+        break;
+    case TPenMode::pmNotMask:
+        op = QPainter::RasterOp_NotSourceOrNotDestination;
+        break;
+    case TPenMode::pmXor:
+        op = QPainter::RasterOp_SourceXorDestination;
+        break;
+    case TPenMode::pmNotXor:
+        op = QPainter::RasterOp_NotSourceXorDestination;
+        break;
     case TPenMode::pmBlack:
     case TPenMode::pmWhite:
     case TPenMode::pmCopy:
-    case TPenMode::pmNotCopy: break;
+    case TPenMode::pmNotCopy:
+        break;
     }
     SetComposition(op);
     return true;
@@ -261,10 +302,14 @@ QColor TQtCanvas::ModeColor(TColor color) const
 {
     const QColor c(ToQRgb(color));
     switch (Pen().Mode()) {
-    case TPenMode::pmBlack: return Qt::black;
-    case TPenMode::pmWhite: return Qt::white;
-    case TPenMode::pmNotCopy: return Inverted(c);
-    default: return c;
+    case TPenMode::pmBlack:
+        return Qt::black;
+    case TPenMode::pmWhite:
+        return Qt::white;
+    case TPenMode::pmNotCopy:
+        return Inverted(c);
+    default:
+        return c;
     }
 }
 
@@ -313,7 +358,8 @@ void TQtCanvas::Rectangle(const TRect& r)
     // The pen is centred on the one-pixel outline, or lies just inside the box for psInsideFrame.
     QRect outer = box;
     if (Pen().Style() != TPenStyle::psInsideFrame)
-        outer = QRect(QPoint(box.left() - w / 2, box.top() - w / 2), QPoint(box.right() + w / 2, box.bottom() + w / 2));
+        outer = QRect(QPoint(box.left() - w / 2, box.top() - w / 2),
+                      QPoint(box.right() + w / 2, box.bottom() + w / 2));
     const QRect inner = Deflated(outer, w);
     if (hasBrush && !inner.isEmpty())
         fPainter.fillRect(inner, brush);
@@ -453,7 +499,8 @@ void TQtCanvas::DrawRounded(const QRect& box, bool ellipse, double rx, double ry
     QRect outer = box;
     double grow = 0;
     if (Pen().Style() != TPenStyle::psInsideFrame) {
-        outer = QRect(QPoint(box.left() - w / 2, box.top() - w / 2), QPoint(box.right() + w / 2, box.bottom() + w / 2));
+        outer = QRect(QPoint(box.left() - w / 2, box.top() - w / 2),
+                      QPoint(box.right() + w / 2, box.bottom() + w / 2));
         grow = w / 2;
     }
     const QRect inner = Deflated(outer, w);
@@ -713,17 +760,30 @@ void TQtCanvas::StretchDraw(const TRect& r, const TGraphic& graphic)
     Prepare(&box);
     SetComposition(QPainter::CompositionMode_SourceOver);
     switch (CopyMode()) {
-    case TCopyMode::cmBlackness: fPainter.fillRect(box, Qt::black); return;
-    case TCopyMode::cmWhiteness: fPainter.fillRect(box, Qt::white); return;
+    case TCopyMode::cmBlackness:
+        fPainter.fillRect(box, Qt::black);
+        return;
+    case TCopyMode::cmWhiteness:
+        fPainter.fillRect(box, Qt::white);
+        return;
     case TCopyMode::cmDstInvert:
         SetComposition(QPainter::RasterOp_NotDestination);
         fPainter.fillRect(box, Qt::black);
         return;
-    case TCopyMode::cmSrcPaint: SetComposition(QPainter::RasterOp_SourceOrDestination); break;
-    case TCopyMode::cmSrcAnd: SetComposition(QPainter::RasterOp_SourceAndDestination); break;
-    case TCopyMode::cmSrcInvert: SetComposition(QPainter::RasterOp_SourceXorDestination); break;
-    case TCopyMode::cmNotSrcCopy: SetComposition(QPainter::RasterOp_NotSource); break;
-    case TCopyMode::cmSrcCopy: break;
+    case TCopyMode::cmSrcPaint:
+        SetComposition(QPainter::RasterOp_SourceOrDestination);
+        break;
+    case TCopyMode::cmSrcAnd:
+        SetComposition(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case TCopyMode::cmSrcInvert:
+        SetComposition(QPainter::RasterOp_SourceXorDestination);
+        break;
+    case TCopyMode::cmNotSrcCopy:
+        SetComposition(QPainter::RasterOp_NotSource);
+        break;
+    case TCopyMode::cmSrcCopy:
+        break;
     }
     fPainter.drawImage(box, image);
 }
@@ -736,7 +796,8 @@ void TQtCanvas::Draw(TPoint p, const TGraphic& graphic)
 namespace {
 
 // The painter must exist before the canvas that refers to it, so it lives in a base listed first.
-struct TImageDevice {
+struct TImageDevice
+{
     explicit TImageDevice(QImage image) : Image(std::move(image)), Painter(&Image) {}
     QImage Image;
     QPainter Painter;
@@ -745,10 +806,14 @@ struct TImageDevice {
 class TMemoryCanvas : private TImageDevice, public TQtCanvas
 {
 public:
-    TMemoryCanvas() : TImageDevice(QImage(1, 1, QImage::Format_RGB32)), TQtCanvas(TImageDevice::Painter, QSize(1, 1)) {}
+    TMemoryCanvas()
+        : TImageDevice(QImage(1, 1, QImage::Format_RGB32)), TQtCanvas(TImageDevice::Painter, QSize(1, 1))
+    {
+    }
 };
 
-struct TBitmapDevice {
+struct TBitmapDevice
+{
     explicit TBitmapDevice(TBitmap& bitmap) : Bitmap(bitmap)
     {
         // An empty bitmap has no pixels to paint on; drawing goes to a scratch pixel instead.
@@ -776,7 +841,8 @@ public:
     }
 };
 
-struct TPictureDevice {
+struct TPictureDevice
+{
     TPictureDevice() : Painter(&Picture) {}
     QPicture Picture;
     QPainter Painter;
@@ -786,7 +852,8 @@ class TMetafileCanvas : private TPictureDevice, public TQtCanvas
 {
 public:
     TMetafileCanvas(TMetafile& metafile, int width, int height)
-        : TQtCanvas(TPictureDevice::Painter, QSize(width, height)), fMetafile(metafile), fWidth(width), fHeight(height)
+        : TQtCanvas(TPictureDevice::Painter, QSize(width, height)), fMetafile(metafile), fWidth(width),
+          fHeight(height)
     {
     }
     ~TMetafileCanvas() override

@@ -91,6 +91,7 @@ public:
 protected:
     void PushDeviceState() override;
     void PopDeviceState() override;
+
 private:
     // Takes the painter over (once) and brings its clip in line with the canvas's. bounds, when
     // given, is the device area the next drawing touches: a clip that differs only outside it is left

@@ -27,14 +27,30 @@ const QString kMonoFace = QStringLiteral("WenQuanYi Micro Hei Mono");
 
 // Faces documents name that are usually not installed here; they always draw with the installed CJK
 // face, so a plan measures the same on every machine whatever else is installed.
-const char16_t* const kMappedSans[] = {u"Tahoma",       u"MS Sans Serif",   u"MS Shell Dlg", u"MS Shell Dlg 2",
-                                       u"Microsoft Sans Serif", u"Arial",   u"Verdana",      u"Segoe UI",
-                                       u"Times New Roman", u"宋体",         u"新宋体",       u"黑体",
-                                       u"微软雅黑",     u"楷体",            u"仿宋",         u"SimSun",
-                                       u"NSimSun",      u"SimHei",          u"Microsoft YaHei", u"KaiTi",
-                                       u"FangSong",     u"System"};
-const char16_t* const kMappedMono[] = {u"Courier New", u"Courier", u"Consolas", u"Lucida Console", u"Fixedsys",
-                                       u"Terminal"};
+const char16_t* const kMappedSans[] = {u"Tahoma",
+                                       u"MS Sans Serif",
+                                       u"MS Shell Dlg",
+                                       u"MS Shell Dlg 2",
+                                       u"Microsoft Sans Serif",
+                                       u"Arial",
+                                       u"Verdana",
+                                       u"Segoe UI",
+                                       u"Times New Roman",
+                                       u"宋体",
+                                       u"新宋体",
+                                       u"黑体",
+                                       u"微软雅黑",
+                                       u"楷体",
+                                       u"仿宋",
+                                       u"SimSun",
+                                       u"NSimSun",
+                                       u"SimHei",
+                                       u"Microsoft YaHei",
+                                       u"KaiTi",
+                                       u"FangSong",
+                                       u"System"};
+const char16_t* const kMappedMono[] = {u"Courier New",    u"Courier",  u"Consolas",
+                                       u"Lucida Console", u"Fixedsys", u"Terminal"};
 
 QString ToQString(std::u16string_view text)
 {
@@ -107,7 +123,8 @@ void RequireGuiApplication()
     // A canvas made before the program's application would measure with no fonts at all, and quietly
     // making one here would hide which program owns it: say so instead.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw EPlatformError("Drawing needs a QGuiApplication: the program makes one before its first canvas");
+        throw EPlatformError(
+            "Drawing needs a QGuiApplication: the program makes one before its first canvas");
 }
 
 QString MapFontFace(const std::u16string& name, TFontPitch pitch)
@@ -127,7 +144,8 @@ QFont ToQFont(const TFont& font)
     f.setKerning(false);
     // Horizontal hinting would make widths depend on the rasteriser's version.
     f.setHintingPreference(QFont::PreferVerticalHinting);
-    const bool plain = font.Quality() == TFontQuality::fqNonAntialiased || font.Quality() == TFontQuality::fqDraft;
+    const bool plain =
+        font.Quality() == TFontQuality::fqNonAntialiased || font.Quality() == TFontQuality::fqDraft;
     f.setStyleStrategy(plain ? QFont::NoAntialias : QFont::PreferAntialias);
     f.setBold(font.Style().Has(TFontStyle::fsBold));
     f.setItalic(font.Style().Has(TFontStyle::fsItalic));
@@ -200,7 +218,8 @@ bool TQtCanvas::HasGlyph(char16_t ch)
 
 namespace {
 
-struct TLayoutLine {
+struct TLayoutLine
+{
     std::u16string Text;
     int Width = 0;
 };
@@ -418,14 +437,24 @@ void TQtCanvas::TextOut(TPoint p, std::u16string_view text)
     const int h = fm.height();
     int x = 0, y = 0;
     switch (TextAlign().Horz) {
-    case THorzTextAlign::htaLeft: break;
-    case THorzTextAlign::htaCenter: x = -(w / 2); break;
-    case THorzTextAlign::htaRight: x = -w; break;
+    case THorzTextAlign::htaLeft:
+        break;
+    case THorzTextAlign::htaCenter:
+        x = -(w / 2);
+        break;
+    case THorzTextAlign::htaRight:
+        x = -w;
+        break;
     }
     switch (TextAlign().Vert) {
-    case TVertTextAlign::vtaTop: break;
-    case TVertTextAlign::vtaBaseline: y = -fm.ascent(); break;
-    case TVertTextAlign::vtaBottom: y = -h; break;
+    case TVertTextAlign::vtaTop:
+        break;
+    case TVertTextAlign::vtaBaseline:
+        y = -fm.ascent();
+        break;
+    case TVertTextAlign::vtaBottom:
+        y = -h;
+        break;
     }
 
     Prepare(nullptr);
@@ -440,7 +469,8 @@ void TQtCanvas::TextOut(TPoint p, std::u16string_view text)
         fPainter.fillRect(cell, QColor(ToQRgb(Brush().Color())));
     ApplyFont(font);
     fPainter.setPen(QColor(ToQRgb(Font().Color())));
-    fPainter.setLayoutDirection(TextFlags().Has(TTextOutFlag::etoRtlReading) ? Qt::RightToLeft : Qt::LeftToRight);
+    fPainter.setLayoutDirection(TextFlags().Has(TTextOutFlag::etoRtlReading) ? Qt::RightToLeft
+                                                                             : Qt::LeftToRight);
     fPainter.setRenderHint(QPainter::TextAntialiasing, !(font.styleStrategy() & QFont::NoAntialias));
     fPainter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, qtext);
 }

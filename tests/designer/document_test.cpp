@@ -42,7 +42,10 @@ protected:
     TGraphControl g;
     TPlanDocument doc;
     QTemporaryDir dir;
-    fs::path Temp(const char* name) const { return fs::path(dir.filePath(QString::fromLatin1(name)).toStdString()); }
+    fs::path Temp(const char* name) const
+    {
+        return fs::path(dir.filePath(QString::fromLatin1(name)).toStdString());
+    }
 };
 
 TEST_F(DocumentTest, ARoomNameIsPlacedWhereTheCanvasIsPressed)
@@ -83,8 +86,9 @@ TEST_F(DocumentTest, AReplacedPendingElementIsRemovedAndToolsKeepTheirMode)
         int Item;
         TGraphCommandMode Mode;
     };
-    for (const Case c : {Case{0, TGraphCommandMode::cmPan}, Case{1, TGraphCommandMode::cmEdit},
-                         Case{2, TGraphCommandMode::cmInsertLink}, Case{4, TGraphCommandMode::cmInsertNode}}) {
+    for (const Case c :
+         {Case{0, TGraphCommandMode::cmPan}, Case{1, TGraphCommandMode::cmEdit},
+          Case{2, TGraphCommandMode::cmInsertLink}, Case{4, TGraphCommandMode::cmInsertNode}}) {
         doc.PaletteClick(0, c.Item);
         EXPECT_EQ(g.CommandMode(), c.Mode) << "tool " << c.Item;
     }
@@ -152,7 +156,10 @@ TEST(ActionRules, ReadOnlyAndSelectionDecideWhatIsAvailable)
     };
     const Case cases[] = {
         {"select all on an empty plan", actEditSelectAll, {.ObjectCount = 0}, {false, false}},
-        {"select all with everything selected", actEditSelectAll, {.SelectedCount = 3, .ObjectCount = 3}, {false, false}},
+        {"select all with everything selected",
+         actEditSelectAll,
+         {.SelectedCount = 3, .ObjectCount = 3},
+         {false, false}},
         {"select all with one left", actEditSelectAll, {.SelectedCount = 2, .ObjectCount = 3}, {true, false}},
         {"export of an empty plan", actFileSaveAs, {.ObjectCount = 0}, {false, false}},
         {"paste without a plan on the clipboard", actEditPaste, {}, {false, false}},

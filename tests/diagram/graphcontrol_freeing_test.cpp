@@ -15,7 +15,8 @@ namespace {
 constexpr TRect kNoBounds{0, 0, 0, 0};
 
 // A graph with two nodes side by side: a on the left, b on the right.
-struct TTwoNodes : private TWithEngineClasses {
+struct TTwoNodes : private TWithEngineClasses
+{
     TTwoNodes() { g.SetHost(&host); }
 
     TRecordingHost host;
@@ -60,17 +61,15 @@ TEST(FreeingHandlers, PointerInputPassesOverAnObjectFreedWhileThePointerComesToI
     };
     const TInput move = [](TGraphControl& g) { g.MouseMove({}, 120, 20); };
     const TInput release = [](TGraphControl& g) { g.MouseUp(TMouseButton::mbLeft, {}, 120, 20); };
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool freedOnLeave; // by the leave event of a; otherwise by b's own enter event
         TInput input;
     } cases[] = {
-        {"press, freed on enter", false, press},
-        {"move, freed on enter", false, move},
-        {"release, freed on enter", false, release},
-        {"press, freed on leaving a", true, press},
-        {"move, freed on leaving a", true, move},
-        {"release, freed on leaving a", true, release},
+        {"press, freed on enter", false, press},     {"move, freed on enter", false, move},
+        {"release, freed on enter", false, release}, {"press, freed on leaving a", true, press},
+        {"move, freed on leaving a", true, move},    {"release, freed on leaving a", true, release},
     };
     for (const auto& c : cases) {
         std::vector<uint32_t> entered;
@@ -100,14 +99,21 @@ TEST(FreeingHandlers, PointerInputPassesOverAnObjectFreedWhileThePointerComesToI
 TEST(FreeingHandlers, ADragDoesNotStartFromAnObjectFreedWhileTheSelectionMovesToIt)
 {
     // a is selected; taking b clears the selection first, and a handler frees b when a lets go.
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(TTwoNodes&)> take;
     } cases[] = {
         {"press",
          [](TTwoNodes& t) { t.g.MouseDown(TMouseButton::mbLeft, {TShiftStateItem::ssLeft}, 120, 20); }},
-        {"BeginDrag", [](TTwoNodes& t) { EXPECT_FALSE(t.b->BeginDrag({120, 20})); }},
-        {"StartDragging", [](TTwoNodes& t) { EXPECT_FALSE(t.g.StartDragging(t.b, {120, 20}, hitBody)); }},
+        {"BeginDrag",
+         [](TTwoNodes& t) {
+             EXPECT_FALSE(t.b->BeginDrag({120, 20}));
+         }},
+        {"StartDragging",
+         [](TTwoNodes& t) {
+             EXPECT_FALSE(t.g.StartDragging(t.b, {120, 20}, hitBody));
+         }},
     };
     for (const auto& c : cases) {
         TTwoNodes t;
@@ -162,7 +168,8 @@ TEST(FreeingHandlers, TheEndDragEventGetsTheSourceWholeThoughAHandlerFreedItAsTh
 
 TEST(FreeingHandlers, SelectNextObjectAnswersFalseWhenTheNextObjectIsFreedOnTheWay)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool freedWhenSelected; // otherwise when a, selected before, is deselected
     } cases[] = {
@@ -189,7 +196,8 @@ TEST(FreeingHandlers, ObjectsLeavingOrMovingInTheListMayBeFreedByTheirEvents)
 {
     // Objects that leave the list without being freed first (Clear, Delete) are freed by the graph
     // afterwards; a handler may free them sooner.
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(TTwoNodes&, TFreeOnce&)> arm;
         std::function<void(TTwoNodes&)> act;

@@ -10,8 +10,8 @@ DIAGRAM_DEFINE_CLASS(TFailingNode, TRectangularNode, false);
 namespace {
 
 using Events = std::vector<std::string>;
-constexpr TGraphChangeFlags kAll4{TGraphChangeFlag::gcView, TGraphChangeFlag::gcData, TGraphChangeFlag::gcText,
-                                  TGraphChangeFlag::gcPlacement};
+constexpr TGraphChangeFlags kAll4{TGraphChangeFlag::gcView, TGraphChangeFlag::gcData,
+                                  TGraphChangeFlag::gcText, TGraphChangeFlag::gcPlacement};
 
 class GraphControlTest : public ::testing::Test, private TWithEngineClasses
 {
@@ -62,7 +62,8 @@ TEST_F(GraphControlTest, FindObjectByIDFollowsTheListAndNamesTheLastOfSeveralCar
     TGraphObject* a = g.InsertNode({0, 0, 20, 20});
     TGraphObject* b = g.InsertNode({30, 0, 50, 20});
     TGraphObject* c = g.InsertNode({60, 0, 80, 20});
-    struct Step {
+    struct Step
+    {
         const char* name;
         std::function<void()> action;
         uint32_t id;
@@ -94,7 +95,8 @@ TEST_F(GraphControlTest, FindObjectByIDFollowsTheListAndNamesTheLastOfSeveralCar
 TEST_F(GraphControlTest, EventOrderFollowsTheDocumentedTable)
 {
     TEventLog log(g);
-    struct Step {
+    struct Step
+    {
         const char* name;
         std::function<void()> action;
         Events expected;
@@ -102,16 +104,25 @@ TEST_F(GraphControlTest, EventOrderFollowsTheDocumentedTable)
     TGraphNode* n = nullptr;
     TGraphNode* m = nullptr;
     const Step steps[] = {
-        {"new node", [&] { n = g.InsertNode({10, 10, 50, 50}); },
+        {"new node",
+         [&] {
+             n = g.InsertNode({10, 10, 50, 50});
+         },
          {"CanMoveResize:0", "NodeMoveResize:0", "InitInstance:1", "Insert:1", "GraphChange"}},
-        {"SetBounds", [&] { n->SetBounds(20, 20, 40, 40); },
+        {"SetBounds",
+         [&] { n->SetBounds(20, 20, 40, 40); },
          {"CanMoveResize:1", "Change:1", "GraphChange", "NodeMoveResize:1"}},
         {"data property", [&] { n->SetHint(u"hint"); }, {"Change:1", "GraphChange"}},
         {"select", [&] { n->SetSelected(true); }, {"Select:1"}},
-        {"second node", [&] { m = g.InsertNode({100, 10, 150, 50}); },
+        {"second node",
+         [&] {
+             m = g.InsertNode({100, 10, 150, 50});
+         },
          {"CanMoveResize:0", "NodeMoveResize:0", "InitInstance:2", "Insert:2", "GraphChange"}},
         {"plain click on the unselected one",
-         [&] { m->HandleMouseDown(TMouseButton::mbRight, {}, {110, 20}); },
+         [&] {
+             m->HandleMouseDown(TMouseButton::mbRight, {}, {110, 20});
+         },
          {"Select:1", "Select:2"}},
         {"z-order", [&] { m->SendToBack(); }, {"GraphChange"}},
         {"delete", [&] { m->Delete(); }, {"CanRemove:2", "Select:2", "Remove:2", "GraphChange"}},
@@ -236,7 +247,8 @@ TEST_F(GraphControlTest, ArrowKeysMoveByGridOrPixelAndShiftResizes)
     auto* n = g.InsertNode({16, 16, 56, 56});
     n->SetSelected(true);
     g.GraphConstraints().SetSourceRect(n->BoundsRect());
-    struct Case {
+    struct Case
+    {
         const char* name;
         uint16_t key;
         TShiftState shift;
@@ -314,7 +326,8 @@ TEST_F(GraphControlTest, QueryEventsAreNotAskedWhileSuspendedAndKeepTheirStartin
         handled = true;
     };
     g.OnObjectChange = [&](TGraphControl*, TGraphObject*) { ++asked; };
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool query;
         std::function<bool()> fire;
@@ -333,8 +346,8 @@ TEST_F(GraphControlTest, QueryEventsAreNotAskedWhileSuspendedAndKeepTheirStartin
              return canMove;
          },
          false, true},
-        {"context popup answers but is no query", false,
-         [&] { return g.FireObjectContextPopup(n, {}); }, true, false},
+        {"context popup answers but is no query", false, [&] { return g.FireObjectContextPopup(n, {}); },
+         true, false},
         {"object change is a notification", false,
          [&] {
              g.FireObjectChange(n);
@@ -406,8 +419,9 @@ TEST_F(GraphControlTest, ForEachStopsOnFalseAndClosesTheBatchOnError)
     int calls = 0;
     g.ForEachObject([&](TGraphObject*, intptr_t) { return ++calls < 2; }, 0, false);
     EXPECT_EQ(calls, 2);
-    EXPECT_THROW(g.ForEachObject([](TGraphObject*, intptr_t) -> bool { throw EGraphError("stop"); }, 0, false),
-                 EGraphError);
+    EXPECT_THROW(
+        g.ForEachObject([](TGraphObject*, intptr_t) -> bool { throw EGraphError("stop"); }, 0, false),
+        EGraphError);
     // The batch was closed: a change now marks the graph modified at once.
     g.SetModified(false);
     g.Objects().Items(0)->SetHint(u"h");
@@ -438,7 +452,8 @@ TEST_F(GraphControlTest, CountsAndSearchesByClass)
     EXPECT_EQ(g.ObjectsCount(&TPolygonalNode::ClassInfo), 3);
     EXPECT_EQ(g.ObjectsCount(&TEllipticNode::ClassInfo), 2);
 
-    struct Case {
+    struct Case
+    {
         int start;
         bool inclusive, backward, wrap;
         const TGraphObjectClass* cls;

@@ -53,20 +53,17 @@ TEST_F(GraphNodeTest, TheApplicationHasTheLastWordOnMovesAndResizes)
 
 TEST_F(GraphNodeTest, EdgeAndCornerResizesKeepTheOppositeSide)
 {
-    struct Case {
+    struct Case
+    {
         THitCode ht;
         int dX, dY;
         TRect expected;
     } cases[] = {
         {hitTopLeft, 30, 30, {124, 124, 140, 140}}, // minimum 16: the bottom-right corner stays
-        {hitLeft, -10, 0, {90, 100, 140, 140}},
-        {hitTop, 0, 5, {100, 105, 140, 140}},
-        {hitRight, 7, 0, {100, 100, 147, 140}},
-        {hitBottom, 0, -4, {100, 100, 140, 136}},
-        {hitTopRight, 5, 5, {100, 105, 145, 140}},
-        {hitBottomLeft, 5, 5, {105, 100, 140, 145}},
-        {hitBottomRight, -50, -50, {100, 100, 116, 116}},
-        {hitBody | hitCaption, 3, -3, {103, 97, 143, 137}},
+        {hitLeft, -10, 0, {90, 100, 140, 140}},           {hitTop, 0, 5, {100, 105, 140, 140}},
+        {hitRight, 7, 0, {100, 100, 147, 140}},           {hitBottom, 0, -4, {100, 100, 140, 136}},
+        {hitTopRight, 5, 5, {100, 105, 145, 140}},        {hitBottomLeft, 5, 5, {105, 100, 140, 145}},
+        {hitBottomRight, -50, -50, {100, 100, 116, 116}}, {hitBody | hitCaption, 3, -3, {103, 97, 143, 137}},
     };
     for (const auto& c : cases) {
         auto* n = MakeNode(g, {100, 100, 140, 140});
@@ -97,13 +94,14 @@ TEST_F(GraphNodeTest, SelectedNodesAnswerMarkerCodesAtTheirPoints)
 {
     auto* n = MakeNode(g, {100, 100, 200, 160});
     n->SetSelected(true);
-    struct Case {
+    struct Case
+    {
         TPoint pt;
         THitCode code;
     } cases[] = {
-        {{100, 100}, hitTopLeft}, {{200, 100}, hitTopRight}, {{100, 160}, hitBottomLeft},
-        {{200, 160}, hitBottomRight}, {{150, 160}, hitBottom}, {{200, 130}, hitRight},
-        {{100, 130}, hitLeft}, {{150, 100}, hitTop}, {{97, 97}, hitTopLeft},
+        {{100, 100}, hitTopLeft},     {{200, 100}, hitTopRight}, {{100, 160}, hitBottomLeft},
+        {{200, 160}, hitBottomRight}, {{150, 160}, hitBottom},   {{200, 130}, hitRight},
+        {{100, 130}, hitLeft},        {{150, 100}, hitTop},      {{97, 97}, hitTopLeft},
         {{203, 163}, hitNone}, // right and bottom edges of the marker square lie outside
         {{130, 110}, hitBody},
     };
@@ -186,19 +184,30 @@ TEST_F(GraphNodeTest, AnchorsMeetTheOutline)
 
 TEST_F(GraphNodeTest, PolygonVerticesAndCaptionAreasFollowTheBox)
 {
-    struct Case {
+    struct Case
+    {
         const TGraphObjectClass* cls;
         TRect box;
         TPoints vertices;
         TRect captionWithoutMargin;
     } cases[] = {
-        {&TRectangularNode::ClassInfo, {0, 0, 100, 60}, {{0, 0}, {100, 0}, {100, 60}, {0, 60}}, {0, 0, 100, 60}},
+        {&TRectangularNode::ClassInfo,
+         {0, 0, 100, 60},
+         {{0, 0}, {100, 0}, {100, 60}, {0, 60}},
+         {0, 0, 100, 60}},
         {&TTriangularNode::ClassInfo, {0, 0, 90, 90}, {{45, 0}, {90, 90}, {0, 90}}, {22, 45, 67, 90}},
-        {&TRhomboidalNode::ClassInfo, {0, 0, 100, 60}, {{50, 0}, {100, 30}, {50, 60}, {0, 30}}, {25, 15, 75, 45}},
-        {&TPentagonalNode::ClassInfo, {0, 0, 100, 80}, {{50, 0}, {100, 40}, {75, 80}, {25, 80}, {0, 40}},
+        {&TRhomboidalNode::ClassInfo,
+         {0, 0, 100, 60},
+         {{50, 0}, {100, 30}, {50, 60}, {0, 30}},
+         {25, 15, 75, 45}},
+        {&TPentagonalNode::ClassInfo,
+         {0, 0, 100, 80},
+         {{50, 0}, {100, 40}, {75, 80}, {25, 80}, {0, 40}},
          {25, 20, 75, 80}},
-        {&THexagonalNode::ClassInfo, {10, 10, 100, 50},
-         {{32, 10}, {78, 10}, {100, 30}, {78, 50}, {32, 50}, {10, 30}}, {32, 10, 78, 50}},
+        {&THexagonalNode::ClassInfo,
+         {10, 10, 100, 50},
+         {{32, 10}, {78, 10}, {100, 30}, {78, 50}, {32, 50}, {10, 30}},
+         {32, 10, 78, 50}},
     };
     for (const auto& c : cases) {
         auto* n = static_cast<TPolygonalNode*>(g.InsertNode(c.box, c.cls));
@@ -268,18 +277,23 @@ protected:
 
 TEST_F(NodePixelsTest, EachShapeDrawsItsOutlineWhereItsVerticesAre)
 {
-    struct Probe {
+    struct Probe
+    {
         TPoint pt;
         bool inked;
     };
-    struct Case {
+    struct Case
+    {
         const TGraphObjectClass* cls;
         std::vector<Probe> probes;
     } cases[] = {
-        {&TRectangularNode::ClassInfo, {{{10, 10}, true}, {{110, 35}, true}, {{60, 10}, true}, {{60, 35}, false}}},
-        {&TEllipticNode::ClassInfo, {{{10, 35}, true}, {{60, 10}, true}, {{12, 12}, false}, {{60, 35}, false}}},
+        {&TRectangularNode::ClassInfo,
+         {{{10, 10}, true}, {{110, 35}, true}, {{60, 10}, true}, {{60, 35}, false}}},
+        {&TEllipticNode::ClassInfo,
+         {{{10, 35}, true}, {{60, 10}, true}, {{12, 12}, false}, {{60, 35}, false}}},
         {&TTriangularNode::ClassInfo, {{{60, 10}, true}, {{60, 60}, true}, {{15, 15}, false}}},
-        {&TRhomboidalNode::ClassInfo, {{{60, 10}, true}, {{110, 35}, true}, {{10, 35}, true}, {{15, 15}, false}}},
+        {&TRhomboidalNode::ClassInfo,
+         {{{60, 10}, true}, {{110, 35}, true}, {{10, 35}, true}, {{15, 15}, false}}},
         // Box (10, 10, 110, 60): q = 25, so the bottom corners stand at x = 35 and 85.
         {&TPentagonalNode::ClassInfo,
          {{{60, 10}, true}, {{110, 35}, true}, {{60, 60}, true}, {{15, 58}, false}, {{60, 35}, false}}},

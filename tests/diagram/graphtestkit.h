@@ -122,7 +122,10 @@ class TFailingNode : public TRectangularNode
 public:
     static const TGraphObjectClass ClassInfo;
     const TGraphObjectClass* ClassType() const override { return &ClassInfo; }
-    explicit TFailingNode(TGraphControl* owner) : TRectangularNode(owner) { throw EGraphError("broken node"); }
+    explicit TFailingNode(TGraphControl* owner) : TRectangularNode(owner)
+    {
+        throw EGraphError("broken node");
+    }
 };
 
 // Registers the engine's classes once for the whole test program.
@@ -137,12 +140,12 @@ inline void EnsureEngineClasses()
 
 // Base of fixtures that hold a graph: registers the classes before the graph is made, so the graph
 // takes its default classes from the registry as a program's graph does.
-struct TWithEngineClasses {
+struct TWithEngineClasses
+{
     TWithEngineClasses() { EnsureEngineClasses(); }
 };
 
-template <class T = TRectangularNode>
-T* MakeNode(TGraphControl& g, const TRect& r)
+template <class T = TRectangularNode> T* MakeNode(TGraphControl& g, const TRect& r)
 {
     return TGraphNode::CreateNew<T>(&g, r);
 }

@@ -5,8 +5,8 @@
 
 #include "diagram/graphlink.h"
 #include "graphtestkit.h"
-#include "viewtestkit.h"
 #include "platform/menu.h"
+#include "viewtestkit.h"
 
 namespace {
 
@@ -49,14 +49,18 @@ TEST_F(InteractionTest, PressAndReleaseOnAnUnselectedObjectFiresTheDocumentedOrd
     TGraphNode* n = MakeNode(g, {100, 100, 200, 160});
     g.SetModified(false);
     TEventLog events(g);
-    g.OnMouseDown = [&](TGraphControl*, TMouseButton, TShiftState, int, int) { events.Events.push_back("MouseDown"); };
-    g.OnMouseUp = [&](TGraphControl*, TMouseButton, TShiftState, int, int) { events.Events.push_back("MouseUp"); };
+    g.OnMouseDown = [&](TGraphControl*, TMouseButton, TShiftState, int, int) {
+        events.Events.push_back("MouseDown");
+    };
+    g.OnMouseUp = [&](TGraphControl*, TMouseButton, TShiftState, int, int) {
+        events.Events.push_back("MouseUp");
+    };
     g.OnObjectClick = [&](TGraphControl*, TGraphObject* o) { events.Add("Click", o); };
     const std::string id = std::to_string(n->ID());
 
     LeftDrag({{150, 130}});
-    const std::vector<std::string> expected = {"MouseDown",          "MouseEnter:" + id, "Select:" + id,
-                                               "BeginDrag:" + id,    "Click:" + id,      "EndDrag:" + id,
+    const std::vector<std::string> expected = {"MouseDown",       "MouseEnter:" + id, "Select:" + id,
+                                               "BeginDrag:" + id, "Click:" + id,      "EndDrag:" + id,
                                                "MouseUp"};
     auto got = events.Take();
     std::erase_if(got, [](const std::string& e) { return e.starts_with("Change"); });

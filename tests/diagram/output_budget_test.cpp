@@ -38,7 +38,8 @@ protected:
     // The message of the refusal for a picture of that size.
     static std::string Refusal(const std::string& size)
     {
-        return "The picture would be " + size + " pixels; at most 16384 x 16384 and 256 MB of pixels can be exported";
+        return "The picture would be " + size +
+               " pixels; at most 16384 x 16384 and 256 MB of pixels can be exported";
     }
 
     const fs::path Bmp = fs::temp_directory_path() / "domiplan_budget.bmp";
@@ -64,8 +65,10 @@ TEST_F(OutputBudgetTest, PicturesBeyondTheBudgetAreRefusedBeforeAnythingIsAlloca
         // A pen the application set, far beyond what a document may hold, around a small node.
         {"a wide pen", {{0, 0, 40, 40}}, 40000, "40041 x 40041"},
         // The bounds span more than the 32-bit range holds as a difference.
-        {"the whole coordinate range", {{-kFar, -kFar, -kFar + 10, -kFar + 10}, {kFar, kFar, kFar + 10, kFar + 10}},
-         1, "536870923 x 536870923"},
+        {"the whole coordinate range",
+         {{-kFar, -kFar, -kFar + 10, -kFar + 10}, {kFar, kFar, kFar + 10, kFar + 10}},
+         1,
+         "536870923 x 536870923"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -147,11 +150,15 @@ TEST_F(OutputBudgetTest, ArrangingPassesOverASelectedObjectThatAHandlerFrees)
          {100, 300, 110, 340}},
         // Gap (710 - 100 - 180) div 3 = 143; the outer objects stay.
         {"space equally",
-         [](TGraphControl& c) { return c.AlignSelection(THAlignOption::haSpaceEqually, TVAlignOption::vaNoChange); },
+         [](TGraphControl& c) {
+             return c.AlignSelection(THAlignOption::haSpaceEqually, TVAlignOption::vaNoChange);
+         },
          {293, 100, 313, 140},
          {700, 300, 710, 340}},
         {"largest width",
-         [](TGraphControl& c) { return c.ResizeSelection(TResizeOption::roLargest, TResizeOption::roNoChange); },
+         [](TGraphControl& c) {
+             return c.ResizeSelection(TResizeOption::roLargest, TResizeOption::roNoChange);
+         },
          {300, 100, 400, 140},
          {700, 300, 800, 340}},
     };

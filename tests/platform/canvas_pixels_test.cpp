@@ -74,7 +74,8 @@ TEST(CanvasPixels, RectangleWithOnePixelPenKeepsRightAndBottomOutside)
 
 TEST(CanvasPixels, FilledShapesStayInsideTheirBox)
 {
-    struct Case {
+    struct Case
+    {
         const char* Name;
         std::function<void(TCanvas&)> Draw;
         TRect Box;
@@ -277,14 +278,24 @@ TEST(CanvasPixels, RectangularPolygonOutlinesThroughItsCornersLikeAnyPolygon)
     };
     const Case cases[] = {
         {"clockwise", {{4, 5}, {20, 5}, {20, 17}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsSolid, false},
-        {"counter-clockwise", {{20, 17}, {20, 5}, {4, 5}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsSolid, false},
+        {"counter-clockwise",
+         {{20, 17}, {20, 5}, {4, 5}, {4, 17}},
+         TPenMode::pmCopy,
+         TBrushStyle::bsSolid,
+         false},
         {"hollow", {{4, 5}, {20, 5}, {20, 17}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsClear, false},
         {"not copy", {{4, 5}, {20, 5}, {20, 17}, {4, 17}}, TPenMode::pmNotCopy, TBrushStyle::bsSolid, false},
         {"thin", {{4, 5}, {5, 5}, {5, 17}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsSolid, false},
         {"clipped", {{4, 5}, {20, 5}, {20, 17}, {4, 17}}, TPenMode::pmCopy, TBrushStyle::bsSolid, true},
-        {"on the last column and row", {{30, 30}, {39, 30}, {39, 39}, {30, 39}}, TPenMode::pmCopy,
-         TBrushStyle::bsSolid, false},
-        {"leaving the surface", {{-5, 30}, {45, 30}, {45, 45}, {-5, 45}}, TPenMode::pmCopy, TBrushStyle::bsSolid,
+        {"on the last column and row",
+         {{30, 30}, {39, 30}, {39, 39}, {30, 39}},
+         TPenMode::pmCopy,
+         TBrushStyle::bsSolid,
+         false},
+        {"leaving the surface",
+         {{-5, 30}, {45, 30}, {45, 45}, {-5, 45}},
+         TPenMode::pmCopy,
+         TBrushStyle::bsSolid,
          false},
     };
     for (const auto& k : cases) {

@@ -8,12 +8,13 @@ namespace {
 
 TEST(MulDiv, RoundsHalvesAwayFromZero)
 {
-    struct Case {
+    struct Case
+    {
         int32_t N, Num, Den, Want;
     };
     const Case cases[] = {
-        {3, 50, 100, 2},   {-3, 50, 100, -2},   {1, 50, 100, 1},   {5, 1, 3, 2},  {4, 1, 3, 1},
-        {100, 551, 200, 276}, {7, 2, -4, -4},   {0, 5, 7, 0},      {1, 1, 0, -1}, {INT32_MAX, 2, 1, -1},
+        {3, 50, 100, 2},      {-3, 50, 100, -2}, {1, 50, 100, 1}, {5, 1, 3, 2},  {4, 1, 3, 1},
+        {100, 551, 200, 276}, {7, 2, -4, -4},    {0, 5, 7, 0},    {1, 1, 0, -1}, {INT32_MAX, 2, 1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MulDiv(c.N, c.Num, c.Den), c.Want) << c.N << "*" << c.Num << "/" << c.Den;
@@ -48,7 +49,8 @@ TEST(CanvasMapping, ZoomedPointsLandAndComeBack)
 
     // Zoom 50: halves round away from zero, and device points survive a trip to logical and back.
     ApplyZoom(*c, 50, {0, 0});
-    struct Case {
+    struct Case
+    {
         TPoint Logical, Device;
     };
     const Case cases[] = {{{3, -3}, {2, -2}}, {{1, 2}, {1, 1}}, {{-1, 5}, {-1, 3}}, {{100, 101}, {50, 51}}};

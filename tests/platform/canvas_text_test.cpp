@@ -145,7 +145,8 @@ TEST(CanvasText, DrawnTextLandsInItsRectangleAndZooms)
     c->Font().SetHeight(-20);
     c->Font().SetColor(clBlack);
     TRect r(0, 0, 200, 100);
-    c->DrawText(u"卧室", r, {TTextFormat::tfCenter, TTextFormat::tfVerticalCenter, TTextFormat::tfSingleLine});
+    c->DrawText(u"卧室", r,
+                {TTextFormat::tfCenter, TTextFormat::tfVerticalCenter, TTextFormat::tfSingleLine});
     auto inkBox = [&] {
         TRect box = NoAreaRect;
         for (int y = 0; y < bmp.Height(); ++y)
@@ -171,7 +172,8 @@ TEST(CanvasText, DrawnTextLandsInItsRectangleAndZooms)
     z->SetWindowExt({100, 100});
     z->SetViewportExt({200, 200});
     TRect lr(0, 0, 100, 50);
-    z->DrawText(u"卧室", lr, {TTextFormat::tfCenter, TTextFormat::tfVerticalCenter, TTextFormat::tfSingleLine});
+    z->DrawText(u"卧室", lr,
+                {TTextFormat::tfCenter, TTextFormat::tfVerticalCenter, TTextFormat::tfSingleLine});
     int left = 200, right = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
@@ -237,7 +239,7 @@ TEST(CanvasText, KeptLineLayoutsDrawTheSamePixelsAsThePainter)
         bool Underline;
     };
     const Case cases[] = {
-        {"one ideograph", u"厅", 100, false},    {"mixed", u"卧室 bed  ", 100, false},
+        {"one ideograph", u"厅", 100, false},     {"mixed", u"卧室 bed  ", 100, false},
         {"zoomed out", u"Hello 厨房", 28, false}, {"far out", u"卫生间", 8, false},
         {"zoomed in", u"Wg&x", 250, true},
     };
@@ -270,7 +272,8 @@ TEST(CanvasText, KeptLineLayoutsDrawTheSamePixelsAsThePainter)
                 c.Brush().SetColor(clWhite);
                 c.FillRect(TRect(0, 0, 10000, 10000));
                 TRect r(cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height());
-                c.DrawText(k.Text, r, {TTextFormat::tfSingleLine, TTextFormat::tfNoClip, TTextFormat::tfNoPrefix});
+                c.DrawText(k.Text, r,
+                           {TTextFormat::tfSingleLine, TTextFormat::tfNoClip, TTextFormat::tfNoPrefix});
                 EXPECT_EQ(drawn, expected) << k.Name << ", paint " << paint;
             }
         }

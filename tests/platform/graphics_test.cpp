@@ -8,14 +8,15 @@ namespace {
 
 TEST(Color, SystemColoursResolveThroughTheFixedTable)
 {
-    struct Case {
+    struct Case
+    {
         TColor In;
         uint32_t Rgb;
     };
     const Case cases[] = {
-        {clWindow, 0xFFFFFF},   {clWindowText, 0x000000}, {clBtnFace, 0xF0F0F0},
-        {clHighlight, 0xD77800}, {clRed, 0x0000FF},       {0x123456, 0x123456},
-        {SystemColor(25), 0},   {SystemColor(200), 0},    {clNone, 0x1FFFFFFF},
+        {clWindow, 0xFFFFFF},    {clWindowText, 0x000000}, {clBtnFace, 0xF0F0F0},
+        {clHighlight, 0xD77800}, {clRed, 0x0000FF},        {0x123456, 0x123456},
+        {SystemColor(25), 0},    {SystemColor(200), 0},    {clNone, 0x1FFFFFFF},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ColorToRGB(c.In), c.Rgb) << std::hex << c.In;
@@ -27,9 +28,9 @@ TEST(Color, SystemColoursResolveThroughTheFixedTable)
 TEST(Color, NamesRoundTripAndMatchWithoutCase)
 {
     const std::pair<TColor, const char*> named[] = {
-        {clBlack, "clBlack"},       {clMedGray, "clMedGray"}, {clNone, "clNone"},
-        {clDefault, "clDefault"},   {clBtnFace, "clBtnFace"}, {cl3DDkShadow, "cl3DDkShadow"},
-        {clMenuBar, "clMenuBar"},   {clSkyBlue, "clSkyBlue"},
+        {clBlack, "clBlack"},     {clMedGray, "clMedGray"}, {clNone, "clNone"},
+        {clDefault, "clDefault"}, {clBtnFace, "clBtnFace"}, {cl3DDkShadow, "cl3DDkShadow"},
+        {clMenuBar, "clMenuBar"}, {clSkyBlue, "clSkyBlue"},
     };
     for (const auto& [value, name] : named) {
         std::string ident;

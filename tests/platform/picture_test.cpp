@@ -38,8 +38,9 @@ TBitmap Pattern(int w, int h)
     TBitmap bmp(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            bmp.SetPixel(x, y, RGBToColor(static_cast<uint8_t>(x * 20), static_cast<uint8_t>(y * 30),
-                                          static_cast<uint8_t>((x + y) * 7)));
+            bmp.SetPixel(x, y,
+                         RGBToColor(static_cast<uint8_t>(x * 20), static_cast<uint8_t>(y * 30),
+                                    static_cast<uint8_t>((x + y) * 7)));
     return bmp;
 }
 
@@ -94,13 +95,14 @@ TEST(Bitmap, LoadedBytesAreKeptUntilChanged)
 {
     // An 8-bit palette bitmap, 2 x 2, top-down rows, with a non-zero resolution: we would never
     // write it this way, yet an unchanged bitmap saves exactly what it loaded.
-    std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, // file header
-                                 40, 0, 0, 0, 2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 8, 0, 0, 0, 0, 0,
-                                 8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
-                                 0x00, 0x00, 0xFF, 0, // palette 0: red
-                                 0xFF, 0x00, 0x00, 0, // palette 1: blue
-                                 0, 1, 0, 0,          // top row: red, blue
-                                 1, 1, 0, 0};
+    std::vector<uint8_t> file = {
+        'B',  'M',  0,    0, 0, 0, 0, 0, 0,    0,    62,   0,    0,    0, // file header
+        40,   0,    0,    0, 2, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1,    0,    8,
+        0,    0,    0,    0, 0, 8, 0, 0, 0,    0x13, 0x0B, 0,    0,    0x13, 0x0B,
+        0,    0,    2,    0, 0, 0, 0, 0, 0,    0,    0x00, 0x00, 0xFF, 0, // palette 0: red
+        0xFF, 0x00, 0x00, 0,                                              // palette 1: blue
+        0,    1,    0,    0,                                              // top row: red, blue
+        1,    1,    0,    0};
     file[2] = static_cast<uint8_t>(file.size());
     TBitmap bmp;
     bmp.LoadFromBytes(file);

@@ -12,7 +12,8 @@ TEST(Unicode, RoundTripsChineseAndSupplementaryCharacters)
 
 TEST(Unicode, IllFormedInputBecomesReplacementCharacter)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string utf8;
         std::u16string expected;

@@ -98,8 +98,8 @@ TEST_F(ClipboardTest, AHostilePayloadRaisesItsReadErrorAndAddsNothing)
     TGraphNode* a = g.InsertNode({10, 10, 60, 40});
     a->SetSelected(true);
     g.CopyToClipboard(true);
-    const QByteArray good =
-        QGuiApplication::clipboard()->mimeData()->data(QString::fromLatin1(TGraphControl::NativeClipboardFormat.data()));
+    const QByteArray good = QGuiApplication::clipboard()->mimeData()->data(
+        QString::fromLatin1(TGraphControl::NativeClipboardFormat.data()));
     ASSERT_FALSE(good.isEmpty());
 
     struct Case

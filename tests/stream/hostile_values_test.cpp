@@ -41,11 +41,23 @@ std::vector<uint8_t> JpegHeader(int width, int height)
 {
     std::vector<uint8_t> j = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
     j.insert(j.end(), 64, 1);
-    const uint8_t frame[] = {0xFF, 0xC0, 0, 11, 8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
-                             static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 1, 1, 0x11, 0};
+    const uint8_t frame[] = {0xFF,
+                             0xC0,
+                             0,
+                             11,
+                             8,
+                             static_cast<uint8_t>(height >> 8),
+                             static_cast<uint8_t>(height),
+                             static_cast<uint8_t>(width >> 8),
+                             static_cast<uint8_t>(width),
+                             1,
+                             1,
+                             0x11,
+                             0};
     j.insert(j.end(), std::begin(frame), std::end(frame));
     for (const uint8_t tableClass : {0x00, 0x10}) {
-        const uint8_t table[] = {0xFF, 0xC4, 0, 20, tableClass, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const uint8_t table[] = {0xFF, 0xC4, 0, 20, tableClass, 1, 0, 0, 0, 0, 0,
+                                 0,    0,    0, 0,  0,          0, 0, 0, 0, 0, 0};
         j.insert(j.end(), std::begin(table), std::end(table));
     }
     const uint8_t scan[] = {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0, 0xFF, 0xD9};
@@ -89,7 +101,10 @@ TEST_F(HostileValues, EachLimitedValueLoadsAtItsLimitAndIsRefusedBeyondIt)
         TSet Set;
         int (*Get)(const TGraphObject&);
     } cases[] = {
-        {"Pen.Width", 1000, [](HostileValues& t, int v) { t.Node({0, 0, 40, 40})->Pen().SetWidth(v); },
+        {"Pen.Width", 1000,
+         [](HostileValues& t, int v) {
+             t.Node({0, 0, 40, 40})->Pen().SetWidth(v);
+         },
          [](const TGraphObject& o) { return o.Pen().Width(); }},
         {"Font.Height", 65536,
          [](HostileValues& t, int v) {
@@ -98,7 +113,10 @@ TEST_F(HostileValues, EachLimitedValueLoadsAtItsLimitAndIsRefusedBeyondIt)
              n->Font().SetHeight(v);
          },
          [](const TGraphObject& o) { return o.Font().Height(); }},
-        {"Margin", kCoordinate, [](HostileValues& t, int v) { t.Node({0, 0, 40, 40})->SetMargin(v); },
+        {"Margin", kCoordinate,
+         [](HostileValues& t, int v) {
+             t.Node({0, 0, 40, 40})->SetMargin(v);
+         },
          [](const TGraphObject& o) { return static_cast<const TGraphNode&>(o).Margin(); }},
         {"TextSpacing", kCoordinate,
          [](HostileValues& t, int v) {
@@ -109,10 +127,14 @@ TEST_F(HostileValues, EachLimitedValueLoadsAtItsLimitAndIsRefusedBeyondIt)
          [](const TGraphObject& o) { return static_cast<const TGraphLink&>(o).TextSpacing(); }},
         // Percentages of the node's size; any of the four sides.
         {"BackgroundMargins", 1000,
-         [](HostileValues& t, int v) { t.Node({0, 0, 40, 40})->SetBackgroundMargins({0, 0, 0, v}); },
+         [](HostileValues& t, int v) {
+             t.Node({0, 0, 40, 40})->SetBackgroundMargins({0, 0, 0, v});
+         },
          [](const TGraphObject& o) { return static_cast<const TGraphNode&>(o).BackgroundMargins().Bottom; }},
         {"BackgroundMargins", 1000,
-         [](HostileValues& t, int v) { t.Node({0, 0, 40, 40})->SetBackgroundMargins({v, 1, 2, 3}); },
+         [](HostileValues& t, int v) {
+             t.Node({0, 0, 40, 40})->SetBackgroundMargins({v, 1, 2, 3});
+         },
          [](const TGraphObject& o) { return static_cast<const TGraphNode&>(o).BackgroundMargins().Left; }},
     };
     for (const auto& c : cases) {
@@ -237,7 +259,8 @@ TEST_F(HostileValues, ValuesBeyondTheLimitsSetByTheApplicationKeepTheGeometryInR
          }},
         {"caption spacing of the largest value",
          [](HostileValues& t) -> TGraphObject* {
-             TGraphLink* l = t.G.InsertLink(TPoints{{-kCoordinate, kCoordinate}, {kCoordinate, -kCoordinate}});
+             TGraphLink* l =
+                 t.G.InsertLink(TPoints{{-kCoordinate, kCoordinate}, {kCoordinate, -kCoordinate}});
              l->SetText(u"走廊");
              l->SetTextSpacing(INT32_MAX);
              return l;
@@ -299,7 +322,10 @@ TEST(PictureBudget, DeclaredSizesAreJudgedBeforeDecoding)
         int Width, Height;
         bool Decodes;
     } cases[] = {
-        {1, 1, true}, {300, 200, true}, {8193, 8192, false}, {65500, 65500, false},
+        {1, 1, true},
+        {300, 200, true},
+        {8193, 8192, false},
+        {65500, 65500, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));

@@ -47,8 +47,8 @@ std::string Difference(const std::vector<uint8_t>& want, const std::vector<uint8
         return text;
     };
     std::ostringstream out;
-    out << "documents part at byte " << at << " of " << want.size() << " / " << got.size() << "\n  before: "
-        << around(want) << "\n  after:  " << around(got);
+    out << "documents part at byte " << at << " of " << want.size() << " / " << got.size()
+        << "\n  before: " << around(want) << "\n  after:  " << around(got);
     return out.str();
 }
 
@@ -236,12 +236,13 @@ void AddEndRows(std::vector<TSnapshotCase>& rows, const TGraphObjectClass* cls, 
     auto release = [target](TScene& s) {
         ASSERT_TRUE(s.Link().Unhook(target ? s.Link().PointCount() - 1 : 0));
     };
-    AddRow(rows, cls, end + "_HookedInPlace",
-           [=](TScene& s) {
-               hook(false)(s);
-               release(s);
-           },
-           hook(false));
+    AddRow(
+        rows, cls, end + "_HookedInPlace",
+        [=](TScene& s) {
+            hook(false)(s);
+            release(s);
+        },
+        hook(false));
     AddRow(rows, cls, end + "_Released", hook(false), release);
     AddRow(rows, cls, end + "_Rehooked", hook(false), hook(true));
 }
