@@ -1,7 +1,10 @@
 // The document reader on untrusted bytes: loading, merging into a graph that already holds the
 // document, and the round trip of whatever loaded (save, load, save must give the same bytes).
 // Seed it with the valid documents of tests/data (worked_example, every_property, legacy_link,
-// id_clash, unknown_end, merge_clash, custom_data); what it finds goes back there as err_* fixtures.
+// id_clash, unknown_end, merge_clash, custom_data), the documents with values beyond the read limits
+// and pictures beyond the budget (err_pen_width_range, err_margin_range, err_text_spacing_range,
+// err_font_height_range, err_background_margins_range, err_picture_budget), and the extreme values
+// tests/data/make_hostile.py writes; what it finds goes back there as err_* fixtures.
 // Run with QT_QPA_PLATFORM=offscreen; build the libraries with -fsanitize=fuzzer-no-link too, or the
 // fuzzer sees no coverage of the reader.
 #include <cstddef>

@@ -5,6 +5,8 @@
 // over; under AddressSanitizer a use of it fails these tests.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -42,8 +44,9 @@ protected:
                " pixels; at most 16384 x 16384 and 256 MB of pixels can be exported";
     }
 
-    const fs::path Bmp = fs::temp_directory_path() / "domiplan_budget.bmp";
-    const fs::path Jpg = fs::temp_directory_path() / "domiplan_budget.jpg";
+    // Named per process: test programs of several builds may run at once.
+    const fs::path Bmp = fs::temp_directory_path() / ("domiplan_budget_" + std::to_string(getpid()) + ".bmp");
+    const fs::path Jpg = fs::temp_directory_path() / ("domiplan_budget_" + std::to_string(getpid()) + ".jpg");
     TGraphControl g;
 };
 
