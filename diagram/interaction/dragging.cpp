@@ -34,10 +34,15 @@ bool TDraggingGesture::Key(uint16_t& key, TShiftState shift)
     return DragKeys(fGraph, key, shift);
 }
 
-void TDraggingGesture::Cancel()
+void TDraggingGesture::CancelDrag(TGraphControl& graph)
 {
-    if (TGraphObject* source = fGraph.DragSource()) {
+    if (TGraphObject* source = graph.DragSource()) {
         TGraphObject::TKeepAlive keep(source);
         source->EndDrag(false);
     }
+}
+
+void TDraggingGesture::Cancel()
+{
+    CancelDrag(fGraph);
 }

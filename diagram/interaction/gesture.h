@@ -98,6 +98,8 @@ public:
 
     // The key map during any drag: the drag source's own keys (Escape cancels, arrows move).
     static bool DragKeys(TGraphControl& graph, uint16_t& key, TShiftState shift);
+    // Ends the drag under way without accepting it.
+    static void CancelDrag(TGraphControl& graph);
 };
 
 class TInsertingGesture : public TGesture

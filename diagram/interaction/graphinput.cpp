@@ -122,7 +122,8 @@ void TGraphControl::ToggleSelection(const TRect& rect, bool keepOld, const TGrap
     // them in list order gives the selection the order a walk over every object would.
     std::vector<TGraphObject*> touched;
     const TRect probe = {rect.Left - 1, rect.Top - 1, rect.Right + 1, rect.Bottom + 1};
-    if (!fSpatialIndex.Query(probe, touched, INT32_MAX)) {
+    // A band over many more cells than there are objects is cheaper walked object by object.
+    if (!fSpatialIndex.Query(probe, touched, std::max<int64_t>(64, fObjects.Count()))) {
         touched.assign(fObjects.Count(), nullptr);
         for (int i = 0; i < fObjects.Count(); ++i)
             touched[i] = fObjects.Items(i);

@@ -57,8 +57,6 @@ bool TInsertingGesture::Key(uint16_t& key, TShiftState shift)
 
 void TInsertingGesture::Cancel()
 {
-    if (TGraphObject* source = fGraph.DragSource()) {
-        TGraphObject::TKeepAlive keep(source);
-        source->EndDrag(false);
-    }
+    // Ending the drag of a new object without accepting it removes the object.
+    TDraggingGesture::CancelDrag(fGraph);
 }
