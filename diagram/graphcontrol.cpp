@@ -83,6 +83,7 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
         else
             RenumberZStamps();
         fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
+        SyncGraphBounds(graphObject);
         FireObjectInsert(graphObject);
         ObjectChanged(graphObject, kInsertFlags);
         break;
@@ -93,6 +94,7 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
         UnindexID(graphObject->ID(), graphObject);
         if (graphObject->fInObjects <= 0)
             fSpatialIndex.Remove(graphObject);
+        SyncGraphBounds(graphObject);
         // An object that already left the drag (StopDragging is under way) may still stand in the
         // dragging list; it must not stay there once freed.
         if (graphObject == fDragSource)
@@ -125,9 +127,11 @@ TRect TGraphControl::IndexRectOf(const TGraphObject* graphObject) const
     return {v.Left - m, v.Top - m, v.Right + m, v.Bottom + m};
 }
 
-void TGraphControl::VisualRectChanged(TGraphObject* graphObject)
+void TGraphControl::VisualRectChanged(TGraphObject* graphObject, const TRect& before)
 {
     fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
+    if (graphObject->fInBounds)
+        fGraphBounds.Move(before, graphObject->fVisualRect);
 }
 
 void TGraphControl::RenumberZStamps()
@@ -506,7 +510,8 @@ void TGraphControl::EndUpdate()
     if (UpdateCount <= 0 || --UpdateCount > 0 || fDestroying)
         return;
     if (SaveRangeChange) {
-        MarkAllBoundsStale();
+        MarkBoundsStale(bcSelection);
+        MarkBoundsStale(bcDragging);
         RecalcScrollRanges();
     }
     if (!SaveInvalidateRect.IsEmpty()) {
@@ -540,11 +545,15 @@ void TGraphControl::ObjectChanged(TGraphObject* graphObject, TGraphChangeFlags f
             else
                 SaveModified = 1;
         }
-        if (flags.Has(TGraphChangeFlag::gcPlacement))
+        if (flags.Has(TGraphChangeFlag::gcPlacement)) {
+            SyncGraphBounds(graphObject);
             SaveRangeChange = true;
+        }
     } else {
         if (flags.Has(TGraphChangeFlag::gcPlacement)) {
-            MarkAllBoundsStale();
+            SyncGraphBounds(graphObject);
+            MarkBoundsStale(bcSelection);
+            MarkBoundsStale(bcDragging);
             RecalcScrollRanges();
         }
         if (flags.Has(TGraphChangeFlag::gcData)) {
@@ -590,9 +599,32 @@ TRect TGraphControl::CachedBounds(TBoundsCache which, const TGraphObjectList& li
     return SaveBounds[which];
 }
 
+void TGraphControl::SyncGraphBounds(TGraphObject* graphObject)
+{
+    const bool counts = graphObject->fInObjects > 0 && graphObject->Showing();
+    if (counts == graphObject->fInBounds)
+        return;
+    graphObject->fInBounds = counts;
+    if (counts)
+        fGraphBounds.Add(graphObject->fVisualRect);
+    else
+        fGraphBounds.Remove(graphObject->fVisualRect);
+}
+
+void TGraphControl::RecountGraphBounds()
+{
+    fGraphBounds.Start();
+    for (int i = 0; i < fObjects.Count(); ++i)
+        fObjects.Items(i)->fInBounds = false;
+    for (int i = 0; i < fObjects.Count(); ++i)
+        SyncGraphBounds(fObjects.Items(i));
+}
+
 TRect TGraphControl::GraphBounds()
 {
-    return CachedBounds(bcGraph, fObjects);
+    if (!fGraphBounds.Valid())
+        RecountGraphBounds();
+    return fGraphBounds.Bounds();
 }
 
 TRect TGraphControl::SelectionBounds()

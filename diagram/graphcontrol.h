@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "diagram/boundstracker.h"
 #include "diagram/graphobject.h"
 #include "diagram/graphobjectlist.h"
 #include "diagram/graphtypes.h"
@@ -483,7 +484,7 @@ public:
 
     // --- The graph's side of object changes and drags (called by the objects) ------------------
     // An object's cached visual rectangle changed.
-    void VisualRectChanged(TGraphObject* graphObject);
+    void VisualRectChanged(TGraphObject* graphObject, const TRect& before);
     virtual void ObjectChanged(TGraphObject* graphObject, TGraphChangeFlags flags);
     virtual uint32_t AllocateID(TGraphObject* graphObject);
     // Gives an object a new identifier, keeping the identifier index right.
@@ -614,9 +615,17 @@ private:
     bool fPointerInside = false;
     TShiftState fPointerButtons;
 
-    enum TBoundsCache { bcGraph, bcSelection, bcDragging };
+    enum TBoundsCache { bcSelection, bcDragging };
     void MarkBoundsStale(TBoundsCache which) { fBoundsStale[which] = true; }
-    void MarkAllBoundsStale() { fBoundsStale[0] = fBoundsStale[1] = fBoundsStale[2] = true; }
+    void MarkAllBoundsStale()
+    {
+        fBoundsStale[bcSelection] = fBoundsStale[bcDragging] = true;
+        fGraphBounds.Invalidate();
+    }
+    // Counts the object's visual rectangle in the graph's bounds exactly while it stands in Objects
+    // and shows.
+    void SyncGraphBounds(TGraphObject* graphObject);
+    void RecountGraphBounds();
     TRect CachedBounds(TBoundsCache which, const TGraphObjectList& list);
     void InvalidateClientRect(const TRect* rect);
     // Identifier index: one entry per place of fObjects, naming the object that stands there.
@@ -653,8 +662,10 @@ private:
     int SaveModified = 0;
     bool SaveRangeChange = false;
     TRect SaveInvalidateRect = NoAreaRect;
-    bool fBoundsStale[3] = {true, true, true};
-    TRect SaveBounds[3];
+    bool fBoundsStale[2] = {true, true};
+    TRect SaveBounds[2];
+    // The bounds of everything showing, kept as objects come, go and move.
+    TBoundsTracker fGraphBounds;
 
     TRect IndexRectOf(const TGraphObject* graphObject) const;
     void RenumberZStamps();

@@ -339,9 +339,10 @@ void TGraphObject::EndUpdate()
 
 void TGraphObject::SetVisualRect(const TRect& rect)
 {
+    const TRect before = fVisualRect;
     fVisualRect = rect;
     if (fInObjects > 0)
-        fOwner->VisualRectChanged(this);
+        fOwner->VisualRectChanged(this, before);
 }
 
 void TGraphObject::Invalidate()

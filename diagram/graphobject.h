@@ -314,6 +314,8 @@ private:
     int32_t fTag = 0;
     void* fData = nullptr;
     bool fHasCustomData = false;
+    // Whether the graph counts fVisualRect in its bounds (the graph keeps this).
+    bool fInBounds = false;
     int UpdateCount = 0;
     TGraphChangeFlags PendingChanges;
     int DragDisableCount = 0;

@@ -390,5 +390,6 @@ void TGraphControl::ReplaceInPlace(TGraphObject* oldObject, TGraphObject* newObj
         fDragSource = newObject;
     if (fObjectAtCursor == oldObject)
         fObjectAtCursor = newObject;
+    oldObject->fInBounds = newObject->fInBounds = false;
     MarkAllBoundsStale();
 }
