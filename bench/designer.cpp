@@ -1,0 +1,158 @@
+// The designer window on a big plan: opening a 100,000-object plan named on the command line until
+// its first paint is done, against loading the same file without a window as `fpdtool check` does
+// (peer_ratio: window / check; the window should add little to reading), and the time from a
+// palette click plus a press on the canvas to the repaint that shows the placed room name.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <chrono>
+#include <filesystem>
+
+#include "benchkit.h"
+#include "designer/planelements.h"
+#include "designer/ui/housedesigner.h"
+#include "widget/graphwidget.h"
+
+namespace {
+
+// Flats on a grid: four walls as one polyline, a room name and a small picture per flat.
+std::filesystem::path PlanFile(int n)
+{
+    static QTemporaryDir folder;
+    const std::filesystem::path path =
+        std::filesystem::path(folder.path().toStdString()) / ("plan" + std::to_string(n) + ".fpd");
+    if (std::filesystem::exists(path))
+        return path;
+    TGraphControl g;
+    // Small pictures: the document's pictures together stay under the read budget for decoded pixels.
+    TBitmap door(16, 16);
+    for (int i = 0; i < 16; ++i)
+        door.SetPixel(i, 15 - i, clBlack);
+    g.BeginUpdate();
+    for (int i = 0; i < n; ++i) {
+        const int flat = i / 3, x = (flat % 300) * 220, y = (flat / 300) * 180;
+        switch (i % 3) {
+        case 0:
+            TGraphLink::CreateNew<TWallLine>(
+                &g, nullptr, {{x, y}, {x + 200, y}, {x + 200, y + 160}, {x, y + 160}, {x, y}}, nullptr);
+            break;
+        case 1:
+            TGraphNode::CreateNew<TFPTextBoxNode>(&g, {x + 50, y + 60, x + 150, y + 100})
+                ->SetText(i % 2 ? u"卧室" : u"客厅");
+            break;
+        default:
+            TGraphNode::CreateNew<TFPImageNode>(&g, {x + 10, y + 110, x + 55, y + 155})
+                ->Background()
+                .Assign(&door);
+            break;
+        }
+    }
+    g.EndUpdate();
+    g.SaveToFile(path);
+    return path;
+}
+
+// Runs the event loop until the canvas has painted once after now.
+class TPaintWatch : public QObject
+{
+public:
+    explicit TPaintWatch(QWidget* w) { w->installEventFilter(this); }
+    void Reset() { fPainted = false; }
+    void Wait()
+    {
+        while (!fPainted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            // Let the paint happen, then note it.
+            static_cast<QWidget*>(watched)->removeEventFilter(this);
+            QCoreApplication::sendEvent(watched, event);
+            watched->installEventFilter(this);
+            fPainted = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool fPainted = false;
+};
+
+void BM_Peer_CheckLoad(benchmark::State& state)
+{
+    const auto path = PlanFile(static_cast<int>(state.range(0)));
+    const double s = benchkit::TimeLoop(state, [&] {
+        TGraphControl g;
+        g.LoadFromFile(path);
+        benchmark::DoNotOptimize(g.Objects().Count());
+    });
+    benchkit::PeerSeconds()[benchkit::Key("open", static_cast<int>(state.range(0)))] = s;
+    state.counters["load_ms"] = s * 1e3;
+}
+
+void BM_OpenToFirstPaint(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto path = PlanFile(n);
+    const double s = benchkit::TimeLoop(state, [&] {
+        THouseDesigner window{std::filesystem::path()};
+        window.resize(1024, 700);
+        TPaintWatch watch(window.Canvas().ClientWidget());
+        window.SetFileToLoad(path);
+        window.show();
+        watch.Wait();
+        if (window.Canvas().Graph().Objects().Count() != n)
+            state.SkipWithError("the plan did not load");
+        window.Document().Graph().SetModified(false);
+    });
+    state.counters["open_ms"] = s * 1e3;
+    benchkit::SetPeerRatio(state, benchkit::Key("open", n), s);
+}
+
+void BM_PaletteClickAndPress(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    THouseDesigner window{std::filesystem::path()};
+    window.resize(1024, 700);
+    TPaintWatch watch(window.Canvas().ClientWidget());
+    window.SetFileToLoad(PlanFile(n));
+    window.show();
+    watch.Wait();
+    QWidget* client = window.Canvas().ClientWidget();
+    const QPointF at(300, 200);
+    const double s = benchkit::TimeLoop(state, [&] {
+        window.PaletteButton(1, 2)->click(); // 卧
+        watch.Reset();
+        QMouseEvent press(QEvent::MouseButtonPress, at, client->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, client->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &release);
+        watch.Wait();
+    });
+    state.counters["click_to_paint_ms"] = s * 1e3;
+    state.counters["objects"] = static_cast<double>(window.Canvas().Graph().Objects().Count());
+    window.Document().Graph().SetModified(false);
+}
+
+BENCHMARK(BM_Peer_CheckLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenToFirstPaint)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaletteClickAndPress)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RegisterPlanElements();
+    return benchkit::RunWithQt(argc, argv);
+}
