@@ -2,38 +2,51 @@
 
 #include <stdexcept>
 
+#include "designer/translatable.h"
+
 namespace {
 
 using enum TActionId;
 using enum TStandardKey;
 
 constexpr TActionInfo kActions[] = {
-    {actFileNew, "actFileNew", u"New", u"新建设计文件", skNew, false, "tool_new.png"},
-    {actFileOpen, "actFileOpen", u"Open...", u"打开设计文件", skOpen, false, "tool_open.png"},
-    {actFileSave, "actFileSave", u"Save", u"保存设计文件，以后可以重新打开修改", skSave, false,
-     "tool_save.png"},
-    {actFileSaveAs, "actFileSaveAs", u"Save  As...", u"导出为JPG格式图片，可以上传至网站", skNone, false,
-     "tool_saveas.png"},
-    {actFilePrint, "actFilePrint", u"Print...", u"打印", skPrint, false, "tool_print.png"},
-    {actFileExit, "actFileExit", u"Exit", u"退出程序", skQuit, false, "tool_exit.png"},
-    {actEditUndo, "actEditUndo", u"Undo", u"撤销", skUndo, false, "tool_undo.png"},
-    {actEditRedo, "actEditRedo", u"Redo", u"重做", skRedo, false, "tool_redo.png"},
-    {actEditCut, "actEditCut", u"Cut", u"剪切", skCut, false, "tool_cut.png"},
-    {actEditCopy, "actEditCopy", u"Copy", u"拷贝", skCopy, false, "tool_copy.png"},
-    {actEditPaste, "actEditPaste", u"Paste", u"粘贴", skPaste, false, "tool_paste.png"},
-    {actEditDelete, "actEditDelete", u"Delete", u"删除", skDelete, false, "tool_delete.png"},
+    {actFileNew, "actFileNew", u"New", DP_TRANSLATE_NOOP("Actions", "新建设计文件"), skNew, false,
+     "tool_new.png"},
+    {actFileOpen, "actFileOpen", u"Open...", DP_TRANSLATE_NOOP("Actions", "打开设计文件"), skOpen, false,
+     "tool_open.png"},
+    {actFileSave, "actFileSave", u"Save", DP_TRANSLATE_NOOP("Actions", "保存设计文件，以后可以重新打开修改"),
+     skSave, false, "tool_save.png"},
+    {actFileSaveAs, "actFileSaveAs", u"Save  As...",
+     DP_TRANSLATE_NOOP("Actions", "导出为JPG格式图片，可以上传至网站"), skNone, false, "tool_saveas.png"},
+    {actFilePrint, "actFilePrint", u"Print...", DP_TRANSLATE_NOOP("Actions", "打印"), skPrint, false,
+     "tool_print.png"},
+    {actFileExit, "actFileExit", u"Exit", DP_TRANSLATE_NOOP("Actions", "退出程序"), skQuit, false,
+     "tool_exit.png"},
+    {actEditUndo, "actEditUndo", u"Undo", DP_TRANSLATE_NOOP("Actions", "撤销"), skUndo, false,
+     "tool_undo.png"},
+    {actEditRedo, "actEditRedo", u"Redo", DP_TRANSLATE_NOOP("Actions", "重做"), skRedo, false,
+     "tool_redo.png"},
+    {actEditCut, "actEditCut", u"Cut", DP_TRANSLATE_NOOP("Actions", "剪切"), skCut, false, "tool_cut.png"},
+    {actEditCopy, "actEditCopy", u"Copy", DP_TRANSLATE_NOOP("Actions", "拷贝"), skCopy, false,
+     "tool_copy.png"},
+    {actEditPaste, "actEditPaste", u"Paste", DP_TRANSLATE_NOOP("Actions", "粘贴"), skPaste, false,
+     "tool_paste.png"},
+    {actEditDelete, "actEditDelete", u"Delete", DP_TRANSLATE_NOOP("Actions", "删除"), skDelete, false,
+     "tool_delete.png"},
     {actEditSelectAll, "actEditSelectAll", u"Select All",
      u"Select All|Marks all graph's objects as selected.", skSelectAll, false, ""},
-    {actEditBringToFront, "actEditBringToFront", u"Bring To Front", u"放到上层", skNone, false,
-     "tool_bringtofront.png"},
-    {actEditSendToBack, "actEditSendToBack", u"Send To Back", u"放到下层", skNone, false,
-     "tool_sendtoback.png"},
-    {actEditLockNodes, "actEditLockNodes", u"Lock Nodes", u"锁定项目", skNone, true, "tool_locknodes.png"},
+    {actEditBringToFront, "actEditBringToFront", u"Bring To Front", DP_TRANSLATE_NOOP("Actions", "放到上层"),
+     skNone, false, "tool_bringtofront.png"},
+    {actEditSendToBack, "actEditSendToBack", u"Send To Back", DP_TRANSLATE_NOOP("Actions", "放到下层"),
+     skNone, false, "tool_sendtoback.png"},
+    {actEditLockNodes, "actEditLockNodes", u"Lock Nodes", DP_TRANSLATE_NOOP("Actions", "锁定项目"), skNone,
+     true, "tool_locknodes.png"},
     {actEditLockLinks, "actEditLockLinks", u"Lock Links/Lines",
      u"Lock Links/Lines|Toggle links locked/unlocked to prevent/allow changing endpoints and breakpoints of "
      u"links/lines",
      skNone, true, ""},
-    {actEditRotate, "actEditRotate", u"actEditRotate", u"旋转", skNone, false, "tool_rotate.png"},
+    {actEditRotate, "actEditRotate", DP_TRANSLATE_NOOP("Actions", "actEditRotate"),
+     DP_TRANSLATE_NOOP("Actions", "旋转"), skNone, false, "tool_rotate.png"},
 };
 
 constexpr TToolBarEntry kToolBar[] = {
