@@ -4,6 +4,8 @@
 // over the time of a plain load of the same document; near 1 means renumbering costs little.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -137,6 +139,8 @@ BENCHMARK(BM_MergeIntoSameIdentifiers)->Arg(10000)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Pictures and caption measuring draw, and drawing needs the application object.
+    QGuiApplication app(argc, argv);
     RegisterPlanElements();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -51,7 +51,9 @@ struct TPlan
     std::vector<QPoint> pictures;
 };
 
-TPlan MakePlan(int n)
+// The flats are laid out at 1/shrink of their size: a whole plan of 10k objects at full size would be
+// a picture beyond what may be exported.
+TPlan MakePlan(int n, int shrink = 1)
 {
     TPlan plan;
     const int flats = (n + 11) / 12;
@@ -84,8 +86,20 @@ TPlan MakePlan(int n)
         for (int i = 0; i < 2 && made < n; ++i, ++made)
             plan.pictures.push_back({x + 240 + i * 60, y + 60});
     }
+    if (shrink > 1) {
+        for (TWall& w : plan.walls)
+            for (QPoint& p : w.points)
+                p /= shrink;
+        for (TRoom& r : plan.rooms)
+            r.rect = {r.rect.topLeft() / shrink, r.rect.size() / shrink};
+        for (QPoint& p : plan.pictures)
+            p /= shrink;
+    }
     return plan;
 }
+
+// GetAsBitmap's plan: 10k objects at half size, a picture of about 7,500 x 3,800 pixels.
+constexpr int kBitmapShrink = 2;
 
 // A small plan symbol: a door swing on white.
 QImage SymbolImage()
@@ -212,7 +226,7 @@ void BM_Peer_ZoomToFit(benchmark::State& state)
 void BM_Peer_WholeBitmap(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    auto scene = MakeScene(MakePlan(n));
+    auto scene = MakeScene(MakePlan(n, kBitmapShrink));
     PeerSeconds()[Key("bitmap", n)] = TimeLoop(state, [&] {
         const QRectF b = scene->itemsBoundingRect();
         QImage image(static_cast<int>(b.width()) + 1, static_cast<int>(b.height()) + 1, QImage::Format_RGB32);
@@ -260,7 +274,7 @@ void BM_ZoomToFit(benchmark::State& state)
 void BM_WholeBitmap(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    TOurs ours(MakePlan(n));
+    TOurs ours(MakePlan(n, kBitmapShrink));
     const double per = TimeLoop(state, [&] {
         auto bmp = ours.graph->GetAsBitmap(ours.graph->Objects());
         benchmark::DoNotOptimize(bmp.get());
