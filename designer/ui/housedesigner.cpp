@@ -33,6 +33,7 @@
 
 #include "designer/palette.h"
 #include "designer/planelements.h"
+#include "designer/ui/texts.h"
 #include "diagram/graphcontrol.h"
 #include "platform/debug.h"
 #include "platform/qt/qtcanvas.h"
@@ -46,11 +47,6 @@ QString Q(std::u16string_view s)
 }
 
 QString Q(const std::u16string& s)
-{
-    return Q(std::u16string_view(s));
-}
-
-QString Q(const char16_t* s)
 {
     return Q(std::u16string_view(s));
 }
@@ -122,7 +118,7 @@ bool ClipboardHasPlan()
 THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* parent)
     : QMainWindow(parent), fProgramFolder(std::move(programFolder)), fIconFolder(fProgramFolder / "icons")
 {
-    setWindowTitle(Q(TPlanDocument::AppTitle));
+    setWindowTitle(AppTitleText());
     resize(900, 640);
 
     fCanvas = new GraphWidget;
@@ -175,6 +171,9 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
 
 THouseDesigner::~THouseDesigner()
 {
+    // The caption editor loses its focus while the widgets are torn down; the window is gone by then.
+    fLabelEdit->disconnect(this);
+    fIdle->stop();
     fCanvas->Graph().OnMouseDown = nullptr;
     fCanvas->Graph().OnObjectClick = nullptr;
     fCanvas->Graph().OnCommandModeChange = nullptr;
@@ -185,7 +184,7 @@ template <class F> void THouseDesigner::Guarded(F&& command)
     try {
         command();
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, Q(TPlanDocument::AppTitle), QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, AppTitleText(), QString::fromUtf8(e.what()));
     }
     UpdateActions();
 }
@@ -200,9 +199,9 @@ QIcon THouseDesigner::Icon(const std::string& name) const
 void THouseDesigner::BuildActions()
 {
     for (const TActionInfo& info : Actions()) {
-        auto* action = new QAction(Icon(std::string(info.Icon)), Q(info.Caption), this);
+        auto* action = new QAction(Icon(std::string(info.Icon)), ActionText(info.Caption), this);
         action->setObjectName(QString::fromLatin1(info.Name.data(), info.Name.size()));
-        const QString hint = Q(info.Hint);
+        const QString hint = ActionText(info.Hint);
         action->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
         action->setStatusTip(hint.section(QLatin1Char('|'), -1));
         action->setShortcut(KeyOf(info.Key));
@@ -241,7 +240,7 @@ void THouseDesigner::BuildToolBar()
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
-    fLinkLabel = new QLabel(QStringLiteral("<a href=\"help\">使用帮助</a>"));
+    fLinkLabel = new QLabel(QStringLiteral("<a href=\"help\">%1</a>").arg(tr("使用帮助")));
     fLinkLabel->setContentsMargins(8, 0, 8, 0);
     connect(fLinkLabel, &QLabel::linkActivated, this, [] {
         // The maker's help page is a setting of the deployed program.
@@ -351,9 +350,9 @@ QWidget* THouseDesigner::BuildPalette()
         for (int i = 0; i < static_cast<int>(cat.Items.size()); ++i) {
             const TPaletteItem& item = cat.Items[i];
             auto* button = new QToolButton;
-            button->setText(Q(item.Caption));
-            button->setToolTip(Q(item.Hint));
-            button->setStatusTip(Q(item.Hint));
+            button->setText(PaletteText(item.Caption));
+            button->setToolTip(PaletteText(item.Hint));
+            button->setStatusTip(PaletteText(item.Hint));
             button->setIcon(Icon("palette_" + std::to_string(c) + "_" + std::to_string(i) + ".png"));
             button->setIconSize(QSize(16, 16));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -365,7 +364,7 @@ QWidget* THouseDesigner::BuildPalette()
             fPaletteButtons[{c, i}] = button;
         }
         column->addStretch(1);
-        box->addItem(page, Q(cat.Caption));
+        box->addItem(page, PaletteText(cat.Caption));
     }
     // Long captions are cut by the column, never scrolled sideways.
     for (auto* area : box->findChildren<QScrollArea*>())
@@ -403,13 +402,14 @@ QWidget* THouseDesigner::BuildPenBar()
 
     fLineWidth = new QButtonGroup(panel);
     fLineWidth->setExclusive(true);
-    const char16_t* captions[] = {u"细", u"中", u"粗"};
+    const char* captions[] = {QT_TR_NOOP("细"), QT_TR_NOOP("中"), QT_TR_NOOP("粗")};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QToolButton;
-        b->setText(Q(captions[i]));
-        b->setToolTip(QStringLiteral("划线的粗细"));
+        b->setText(tr(captions[i]));
+        b->setToolTip(tr("划线的粗细"));
         b->setCheckable(true);
-        b->setFixedSize(26, 25);
+        b->setFixedHeight(25);
+        b->setMinimumWidth(26);
         fLineWidth->addButton(b, i);
         row->addWidget(b);
     }
@@ -418,28 +418,28 @@ QWidget* THouseDesigner::BuildPenBar()
             [](int id) { TPlanDocument::SetLineWidthButton(id); });
 
     fPenColor = new QComboBox;
-    fPenColor->setToolTip(QStringLiteral("划线的颜色"));
+    fPenColor->setToolTip(tr("划线的颜色"));
     fPenColor->setFixedHeight(22);
     const std::pair<const char*, QColor> colors[] = {
-        {"黑色", Qt::black},
-        {"深灰", QColor(64, 64, 64)},
-        {"灰色", Qt::gray},
-        {"红色", Qt::red},
-        {"深红", Qt::darkRed},
-        {"绿色", Qt::darkGreen},
-        {"蓝色", Qt::blue},
-        {"深蓝", Qt::darkBlue},
-        {"棕色", QColor(128, 64, 0)},
-        {"橙色", QColor(255, 128, 0)},
-        {"紫色", QColor(128, 0, 128)},
-        {"白色", Qt::white},
+        {QT_TR_NOOP("黑色"), Qt::black},
+        {QT_TR_NOOP("深灰"), QColor(64, 64, 64)},
+        {QT_TR_NOOP("灰色"), Qt::gray},
+        {QT_TR_NOOP("红色"), Qt::red},
+        {QT_TR_NOOP("深红"), Qt::darkRed},
+        {QT_TR_NOOP("绿色"), Qt::darkGreen},
+        {QT_TR_NOOP("蓝色"), Qt::blue},
+        {QT_TR_NOOP("深蓝"), Qt::darkBlue},
+        {QT_TR_NOOP("棕色"), QColor(128, 64, 0)},
+        {QT_TR_NOOP("橙色"), QColor(255, 128, 0)},
+        {QT_TR_NOOP("紫色"), QColor(128, 0, 128)},
+        {QT_TR_NOOP("白色"), Qt::white},
     };
     for (const auto& [name, color] : colors) {
         QPixmap swatch(12, 12);
         swatch.fill(color);
-        fPenColor->addItem(QIcon(swatch), QString::fromUtf8(name), color);
+        fPenColor->addItem(QIcon(swatch), tr(name), color);
     }
-    fPenColor->addItem(QStringLiteral("自定义..."));
+    fPenColor->addItem(tr("自定义..."));
     connect(fPenColor, &QComboBox::activated, this, [this](int index) {
         QColor c = fPenColor->itemData(index).value<QColor>();
         if (!fPenColor->itemData(index).isValid()) {
@@ -514,9 +514,8 @@ TPlanPrompt::TAnswer THouseDesigner::AskSaveChanges()
 {
     if (Scripted && Scripted->SaveChanges)
         return *Scripted->SaveChanges;
-    const auto button =
-        QMessageBox::question(this, Q(TPlanDocument::AppTitle), QStringLiteral("设计已被修改, 是否保存?"),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto button = QMessageBox::question(this, AppTitleText(), tr("设计已被修改, 是否保存?"),
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     return button == QMessageBox::Yes  ? TAnswer::Yes
            : button == QMessageBox::No ? TAnswer::No
                                        : TAnswer::Cancel;
@@ -526,9 +525,8 @@ std::optional<std::filesystem::path> THouseDesigner::AskSavePath()
 {
     if (Scripted && Scripted->SavePath)
         return *Scripted->SavePath;
-    const QString name =
-        QFileDialog::getSaveFileName(this, QStringLiteral("保存户型图为"), QStringLiteral("未命名.fpd"),
-                                     QStringLiteral("户型图文件 (*.fpd);;All Files (*)"));
+    const QString name = QFileDialog::getSaveFileName(this, tr("保存户型图为"), tr("未命名.fpd"),
+                                                      tr("户型图文件 (*.fpd);;All Files (*)"));
     if (name.isEmpty())
         return std::nullopt;
     return PathOf(name);
@@ -536,7 +534,11 @@ std::optional<std::filesystem::path> THouseDesigner::AskSavePath()
 
 void THouseDesigner::UpdateTitle()
 {
-    setWindowTitle(Q(fDocument->Title()) + QStringLiteral("[*]"));
+    // The modified mark follows the plan's name ("卧室.fpd* - 户型图设计器").
+    QString title = TitleText(*fDocument);
+    const qsizetype nameEnd = title.lastIndexOf(QStringLiteral(" - "));
+    title.insert(nameEnd > 0 ? nameEnd : title.size(), QStringLiteral("[*]"));
+    setWindowTitle(title);
     setWindowModified(fCanvas->Graph().Modified());
 }
 
@@ -558,11 +560,10 @@ void THouseDesigner::FileOpen()
             chosen = *Scripted->OpenPath;
         } else {
             // The platform dialog has no read-only choice; ours carries one.
-            QFileDialog dialog(this, QStringLiteral("Open Graph"), QString(),
-                               QStringLiteral("户型图 (*.fpd);;All Files (*)"));
+            QFileDialog dialog(this, tr("Open Graph"), QString(), tr("户型图 (*.fpd);;All Files (*)"));
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setOption(QFileDialog::DontUseNativeDialog);
-            auto* readOnly = new QCheckBox(QStringLiteral("以只读方式打开"));
+            auto* readOnly = new QCheckBox(tr("以只读方式打开"));
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
                 grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -592,11 +593,10 @@ void THouseDesigner::FileExport()
         if (Scripted && Scripted->ExportPath) {
             chosen = *Scripted->ExportPath;
         } else {
-            const QStringList filters = {QStringLiteral("JPEG 文件 (*.jpg)"),
-                                         QStringLiteral("位图文件 (*.bmp)"), QStringLiteral("All Files (*)")};
+            const QStringList filters = {tr("JPEG 文件 (*.jpg)"), tr("位图文件 (*.bmp)"),
+                                         tr("All Files (*)")};
             QString selected = filters.front();
-            const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("保存户型图为"),
-                                                              QStringLiteral("未命名.jpg"),
+            const QString name = QFileDialog::getSaveFileName(this, tr("保存户型图为"), tr("未命名.jpg"),
                                                               filters.join(QStringLiteral(";;")), &selected);
             if (name.isEmpty())
                 return;
@@ -605,7 +605,7 @@ void THouseDesigner::FileExport()
         if (!chosen)
             return;
         const std::filesystem::path written = fDocument->Export(chosen->first, chosen->second);
-        statusBar()->showMessage(QStringLiteral("已导出 %1").arg(PathQ(written)), 5000);
+        statusBar()->showMessage(tr("已导出 %1").arg(PathQ(written)), 5000);
     });
 }
 
@@ -613,18 +613,29 @@ void THouseDesigner::FilePrint()
 {
     Guarded([this] {
         QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        printer.setDocName(Q(TPlanDocument::AppTitle));
-        QPainter painter(&printer);
-        if (!painter.isActive())
-            throw std::runtime_error("The printer could not start the page");
-        const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
-        TQtCanvas canvas(painter, page.size());
-        // The page less 50 pixels on every side.
-        fCanvas->Graph().Print(canvas, {50, 50, page.width() - 50, page.height() - 50});
+        if (Scripted && Scripted->PrintToPdf) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(PathQ(*Scripted->PrintToPdf));
+        } else {
+            QPrintDialog dialog(&printer, this);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+        }
+        PrintOn(printer);
     });
+}
+
+void THouseDesigner::PrintOn(QPrinter& printer)
+{
+    printer.setDocName(AppTitleText());
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        throw std::runtime_error("The printer could not start the page");
+    // The painter's origin is the top-left of the printable area.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    TQtCanvas canvas(painter, page.size());
+    // The page less 50 pixels on every side.
+    fCanvas->Graph().Print(canvas, {50, 50, page.width() - 50, page.height() - 50});
 }
 
 void THouseDesigner::showEvent(QShowEvent* event)

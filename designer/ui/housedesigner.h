@@ -3,6 +3,7 @@
 // the window lays the controls out, asks the user through its dialogs and wires the canvas's events.
 #pragma once
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -26,6 +27,9 @@ class QTimer;
 
 class THouseDesigner : public QMainWindow, private TPlanPrompt
 {
+    // Texts of the window are looked up under the context "THouseDesigner".
+    Q_DECLARE_TR_FUNCTIONS(THouseDesigner)
+
 public:
     // iconFolder holds the tool bar's and the palette's icons.
     explicit THouseDesigner(std::filesystem::path programFolder, QWidget* parent = nullptr);
@@ -52,6 +56,8 @@ public:
         std::optional<std::optional<std::filesystem::path>> SavePath;
         std::optional<std::optional<std::pair<std::filesystem::path, bool>>> OpenPath;  // path, read-only
         std::optional<std::optional<std::pair<std::filesystem::path, int>>> ExportPath; // path, filter
+        // The printer set-up is skipped and the plan printed into this PDF file.
+        std::optional<std::filesystem::path> PrintToPdf;
     };
     TScriptedAnswers* Scripted = nullptr;
 
@@ -83,6 +89,7 @@ private:
     // Runs a command, showing its error in a message box (the window carries on).
     template <class F> void Guarded(F&& command);
     QIcon Icon(const std::string& name) const;
+    void PrintOn(class QPrinter& printer);
 
     std::filesystem::path fProgramFolder;
     std::filesystem::path fIconFolder;

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -116,6 +118,32 @@ TEST_F(WindowTest, TheTitleNamesTheDocument)
     window.FileSave();
     EXPECT_EQ(window.windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("未命名 - 户型图设计器"));
     window.Scripted = nullptr;
+}
+
+TEST_F(WindowTest, PrintingWritesThePlanOntoThePage)
+{
+    QTemporaryDir folder;
+    THouseDesigner::TScriptedAnswers answers;
+    window.Scripted = &answers;
+    auto printed = [&](const char* name) {
+        answers.PrintToPdf = std::filesystem::path(folder.filePath(QString::fromLatin1(name)).toStdString());
+        window.FilePrint();
+        QFile pdf(QString::fromStdString(answers.PrintToPdf->string()));
+        EXPECT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
+        return pdf.readAll();
+    };
+    const QByteArray blank = printed("blank.pdf");
+    window.PaletteButton(0, 2)->click(); // 画线
+    Drag({100, 100}, {400, 300});
+    window.PaletteButton(1, 2)->click(); // 卧
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    const QByteArray plan = printed("plan.pdf");
+    window.Scripted = nullptr;
+    EXPECT_TRUE(plan.startsWith("%PDF"));
+    // One page, carrying the wall and the room name's glyphs that the blank page has not.
+    EXPECT_EQ(plan.count("/Type /Page\n") + plan.count("/Type /Page\r"), 1);
+    EXPECT_GT(plan.size(), blank.size() + 500);
+    EXPECT_TRUE(plan.contains("/FontFile") || plan.contains("/Font"));
 }
 
 } // namespace

@@ -108,7 +108,7 @@ protected:
 
     std::string Title(bool modified) const
     {
-        return fPlan.string() + " - " + std::string(kAppTitle) + (modified ? "*" : "");
+        return fPlan.string() + (modified ? "*" : "") + " - " + std::string(kAppTitle);
     }
 
     bool WaitForTitle(const std::string& title)
