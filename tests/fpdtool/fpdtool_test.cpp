@@ -3,8 +3,11 @@
 // expected_error.txt for a document that must fail, expected.fpd for a re-save or merge with add.fpd).
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -179,6 +182,10 @@ TEST(FpdtoolCommandLine, UsageErrorsExitWithTwo)
         {"dump", "a", "--offset", "1,2"},
         {"export", "a", "b.png"},
         {"--bogus", "check", "a"},
+        {"thumbnail", "a", "b.png"},
+        {"thumbnail", "a", "b.png", "0"},
+        {"thumbnail", "a", "b.png", "1025"},
+        {"thumbnail", "a", "b.png", "big"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -240,4 +247,67 @@ TEST(FpdtoolCommandLine, ExportWritesTheWholePlanAsAPicture)
     }
     EXPECT_EQ(Fpdtool({"export", Q(Data("err_bitmap")), Q(dir / "bad.bmp")}).ExitCode, 1);
     EXPECT_FALSE(fs::exists(dir / "bad.bmp"));
+}
+
+// --- Thumbnails, as the desktop's thumbnailer asks for them ---------------------------------------
+
+TEST(FpdtoolThumbnail, DrawsThePlanFittedIntoTheSizeAsked)
+{
+    QTemporaryDir tmp;
+    const fs::path dir(tmp.path().toStdString());
+    for (const int size : {128, 256, 7}) {
+        SCOPED_TRACE(size);
+        const fs::path out = dir / ("plan" + std::to_string(size) + ".png");
+        const TRun r = Fpdtool({"thumbnail", Q(Data("worked_example")), Q(out), QString::number(size)});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        const QImage image(Q(out));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(std::max(image.width(), image.height()), size);
+        EXPECT_GE(std::min(image.width(), image.height()), 1);
+        if (size < 128)
+            continue;
+        // The plan is drawn, not only the white ground.
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(dark, 20);
+    }
+}
+
+TEST(FpdtoolThumbnail, BadAndHostileDocumentsFailAndLeaveNoFile)
+{
+    QTemporaryDir tmp;
+    const fs::path dir(tmp.path().toStdString());
+    for (const std::string& c : Folders(Failing)) {
+        SCOPED_TRACE(c);
+        const fs::path out = dir / (c + ".png");
+        const TRun r = Fpdtool({"thumbnail", Q(Data(c)), Q(out), "256"});
+        EXPECT_EQ(r.ExitCode, 1) << r.Err;
+        EXPECT_FALSE(r.Err.empty());
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST(FpdtoolThumbnail, WhatIsNotAPlainFileOfPlanSizeIsNotRead)
+{
+    QTemporaryDir tmp;
+    const fs::path dir(tmp.path().toStdString());
+    // A pipe would block the read for ever; a folder and a missing file are no plans either.
+    ASSERT_EQ(::mkfifo((dir / "pipe.fpd").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.fpd");
+    // Larger than any plan: refused before a byte of it is read.
+    {
+        std::ofstream big(dir / "big.fpd", std::ios::binary);
+        big << "0.GS";
+        big.seekp((std::streamoff{64} << 20) + 1);
+        big << 'x';
+    }
+    for (const char* name : {"pipe.fpd", "folder.fpd", "missing.fpd", "big.fpd"}) {
+        SCOPED_TRACE(name);
+        const TRun r = Fpdtool({"thumbnail", Q(dir / name), Q(dir / "out.png"), "128"});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_NE(r.Err.find(name), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(dir / "out.png"));
+    }
 }

@@ -5,23 +5,30 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "designer/planelements.h"
 #include "diagram/graphcontrol.h"
 #include "tools/fpdtool/dump.h"
+#include "tools/fpdtool/thumbnail.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitDocument = 1;
 constexpr int kExitUsage = 2;
+
+// What a thumbnail may cost: file managers run us on every plan in a folder, unattended.
+constexpr unsigned kThumbnailSeconds = 20;
+constexpr uint64_t kThumbnailAddressBytes = uint64_t{1} << 30;
 
 constexpr const char* kUsage =
     "Usage: fpdtool COMMAND ARGUMENTS\n"
@@ -35,6 +42,10 @@ constexpr const char* kUsage =
     "  export IN OUT                     load IN and write the whole plan as a picture: OUT ending in\n"
     "                                    .bmp (24-bit bitmap) or .jpg/.jpeg (JPEG, quality 90); at\n"
     "                                    most 16384 pixels a side and 256 MB of pixels\n"
+    "  thumbnail IN OUT SIZE             draw IN fitted into SIZE x SIZE pixels (1 to 1024) and write\n"
+    "                                    it to OUT as PNG; for file managers: gives up after 20\n"
+    "                                    seconds, on more than 1 GB of memory or on an input larger\n"
+    "                                    than 64 MB\n"
     "\n"
     "Options:\n"
     "  -h, --help                        show this help\n"
@@ -96,7 +107,7 @@ int Run(const QStringList& args)
     const QCommandLineOption offset("offset", "Offset of the merged objects.", "X,Y");
     parser.addOption(help);
     parser.addOption(offset);
-    parser.addPositionalArgument("command", "check, dump, resave, merge or export");
+    parser.addPositionalArgument("command", "check, dump, resave, merge, export or thumbnail");
     if (!parser.parse(args))
         return UsageError(parser.errorText().toStdString());
     if (parser.isSet(help)) {
@@ -110,6 +121,29 @@ int Run(const QStringList& args)
     const auto expect = [&](qsizetype count) { return pos.size() == count + 1; };
     if (parser.isSet(offset) && command != "merge")
         return UsageError("--offset belongs to merge");
+
+    int thumbnailSize = 0;
+    if (command == "thumbnail") {
+        if (!expect(3))
+            return UsageError("thumbnail takes IN, OUT and SIZE");
+        bool ok = false;
+        thumbnailSize = pos[3].toInt(&ok);
+        if (!ok || thumbnailSize < kMinThumbnailSize || thumbnailSize > kMaxThumbnailSize)
+            return UsageError("thumbnail wants a SIZE from 1 to 1024");
+        ThumbnailLimits(kThumbnailSeconds, kThumbnailAddressBytes);
+        // Only a plain file: a pipe or a device would block the read or never end.
+        std::error_code error;
+        const auto status = std::filesystem::status(PathOf(pos[1]), error);
+        if (error || !std::filesystem::is_regular_file(status)) {
+            std::cerr << "fpdtool: " << pos[1].toStdString() << " is not a plan document file\n";
+            return kExitDocument;
+        }
+        const auto bytes = std::filesystem::file_size(PathOf(pos[1]), error);
+        if (error || bytes > kMaxThumbnailInputBytes) {
+            std::cerr << "fpdtool: " << pos[1].toStdString() << " is too large for a thumbnail\n";
+            return kExitDocument;
+        }
+    }
 
     RegisterPlanElements();
     TToolGraph graph;
@@ -148,6 +182,9 @@ int Run(const QStringList& args)
                 graph.SaveAsBitmap(PathOf(pos[2]));
             else
                 graph.SaveAsJpeg(PathOf(pos[2]));
+        } else if (command == "thumbnail") {
+            graph.LoadFromFile(PathOf(pos[1]));
+            SaveThumbnail(graph, PathOf(pos[2]), thumbnailSize);
         } else {
             return UsageError("unknown command " + command.toStdString());
         }
