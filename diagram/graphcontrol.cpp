@@ -84,6 +84,8 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
             RenumberZStamps();
         fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
         SyncGraphBounds(graphObject);
+        if (fChangeObserver)
+            fChangeObserver->ObjectAdded(graphObject);
         FireObjectInsert(graphObject);
         ObjectChanged(graphObject, kInsertFlags);
         break;
@@ -95,6 +97,8 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
         if (graphObject->fInObjects <= 0)
             fSpatialIndex.Remove(graphObject);
         SyncGraphBounds(graphObject);
+        if (fChangeObserver && !fDestroying && graphObject->fInObjects <= 0)
+            fChangeObserver->ObjectRemoved(graphObject);
         // An object that already left the drag (StopDragging is under way) may still stand in the
         // dragging list; it must not stay there once freed.
         if (graphObject == fDragSource)
@@ -111,6 +115,8 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
         break;
     case TGraphObjectListAction::glReordered:
         RenumberZStamps();
+        if (fChangeObserver)
+            fChangeObserver->ObjectReordered(graphObject);
         ObjectChanged(graphObject, {TGraphChangeFlag::gcView, TGraphChangeFlag::gcData});
         break;
     }
@@ -535,6 +541,10 @@ void TGraphControl::ObjectChanged(TGraphObject* graphObject, TGraphChangeFlags f
         return;
     // The graph-change handler may free the object before it is repainted.
     TGraphObject::TKeepAlive keep(graphObject);
+    // A link that follows what it hooks to reports only its new placement; that is stored too.
+    if (fChangeObserver && graphObject->fInObjects > 0 &&
+        (flags.Has(TGraphChangeFlag::gcData) || flags.Has(TGraphChangeFlag::gcPlacement)))
+        fChangeObserver->ObjectDataChanged(graphObject);
     if (UpdateCount > 0) {
         // A drag moves its objects inside update batches; its changes still count once, when the
         // drag ends (and not at all when it is cancelled).

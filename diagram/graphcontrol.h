@@ -107,6 +107,20 @@ enum class THAlignOption { haNoChange, haLeft, haCenter, haRight, haSpaceEqually
 enum class TVAlignOption { vaNoChange, vaTop, vaCenter, vaBottom, vaSpaceEqually };
 enum class TResizeOption { roNoChange, roSmallest, roLargest };
 
+// Told of every change an undo history must know of: an object of Objects whose stored state may
+// have changed, and objects coming into Objects, leaving it and moving in it. Nothing else is told
+// here; the observer answers nothing.
+class TGraphChangeObserver
+{
+public:
+    virtual ~TGraphChangeObserver() = default;
+    virtual void ObjectAdded(TGraphObject* graphObject) = 0;
+    // The object left Objects; it may be freed as soon as this returns.
+    virtual void ObjectRemoved(TGraphObject* graphObject) = 0;
+    virtual void ObjectReordered(TGraphObject* graphObject) = 0;
+    virtual void ObjectDataChanged(TGraphObject* graphObject) = 0;
+};
+
 class TGraphControl
 {
 public:
@@ -453,6 +467,17 @@ public:
     // objects that carry those identifiers; entries whose object is gone are passed over.
     virtual void SaveObjectStates(TStream& stream, const TGraphObjectList& objectList);
     virtual void RestoreObjectStates(TStream& stream);
+    // The object's class name and complete record, as ReadObject reads it back: an object put back by
+    // an undo history is exactly the object written.
+    void WriteObjectSnapshot(TStream& stream, TGraphObject* graphObject);
+    // While states are put back as they were stored (an undo), links keep the points they had and do
+    // not fit their ends to what they hook to: the stored points are the ones that were fitted then.
+    void BeginRestoringStates() { ++fRestoringStates; }
+    void EndRestoringStates() { --fRestoringStates; }
+    bool RestoringStates() const { return fRestoringStates > 0; }
+    // One observer at a time (an undo history); null for none.
+    void SetChangeObserver(TGraphChangeObserver* observer) { fChangeObserver = observer; }
+    TGraphChangeObserver* ChangeObserver() const { return fChangeObserver; }
     // Holds the states of the objects being dragged while a drag runs; empty otherwise.
     TMemoryStream& UndoStorage() { return fUndoStorage; }
 
@@ -638,6 +663,8 @@ private:
 
     TControlHost* fHost = nullptr;
     bool fDestroying = false;
+    TGraphChangeObserver* fChangeObserver = nullptr;
+    int fRestoringStates = 0;
     std::unique_ptr<TCanvas> fMeasuringCanvas;
 
     bool fLockNodes = false;

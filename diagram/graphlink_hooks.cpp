@@ -339,7 +339,7 @@ TPoint TGraphLink::AnchorPointFrom(TPoint refPt) const
 void TGraphLink::AdjustToReferences()
 {
     const int n = PointCount();
-    if (UpdatingEndPoints || n < 2 || (!fSource && !fTarget))
+    if (UpdatingEndPoints || n < 2 || (!fSource && !fTarget) || Owner()->RestoringStates())
         return;
     TKeepAlive keep(this);
     UpdatingEndPoints = true;
