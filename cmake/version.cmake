@@ -6,6 +6,14 @@
 #
 # Without VERSION the block carries the project version of project(... VERSION a.b.c.d).
 
+# The four numbers as text ("1.0.0.0"), for programs that print their version.
+set(_tweak ${PROJECT_VERSION_TWEAK})
+if(_tweak STREQUAL "")
+  set(_tweak 0)
+endif()
+set(DOMIPLAN_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${_tweak}")
+unset(_tweak)
+
 # Cached so the function works from any folder, not only the one that included this file.
 set(_DOMIPLAN_VERSION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version_note.cpp.in CACHE INTERNAL "")
 

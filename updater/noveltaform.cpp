@@ -61,7 +61,7 @@ TNoveltaForm::TNoveltaForm(TUpdater& updater, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       fUpdater(updater)
 {
-    setWindowTitle("自动升级");
+    setWindowTitle(tr("自动升级"));
     setWindowIcon(NoveltaIcon());
     setFixedSize(359, 93);
     PlaceOnScreen();
@@ -71,9 +71,9 @@ TNoveltaForm::TNoveltaForm(TUpdater& updater, QWidget* parent)
     fProgress = new QProgressBar(this);
     fProgress->setGeometry(8, 32, 321, 17);
     fProgress->setTextVisible(false);
-    fStart = new QPushButton("开始升级&I", this);
+    fStart = new QPushButton(tr("开始升级&I"), this);
     fStart->setGeometry(168, 56, 75, 25);
-    fCancel = new QPushButton("取消&C", this);
+    fCancel = new QPushButton(tr("取消&C"), this);
     fCancel->setGeometry(256, 56, 75, 25);
     connect(fStart, &QPushButton::clicked, this, [this] { btn1Click(); });
     connect(fCancel, &QPushButton::clicked, this, [this] { btn2Click(); });
@@ -135,7 +135,7 @@ void TNoveltaForm::StartDownload()
 
 void TNoveltaForm::IdHTTPWorkBegin(qint64 workCountMax)
 {
-    fLabel->setText("下载新版本程序...");
+    fLabel->setText(tr("下载新版本程序..."));
     fProgressUnit = 1;
     while (workCountMax / fProgressUnit > INT_MAX)
         fProgressUnit *= 1024;
@@ -158,7 +158,7 @@ void TNoveltaForm::IdHTTPWork(qint64 workCount)
 
 void TNoveltaForm::IdHTTPWorkEnd()
 {
-    fLabel->setText("下载完成，请点击开始升级");
+    fLabel->setText(tr("下载完成，请点击开始升级"));
     if (fProgress->maximum() == 0)
         fProgress->setRange(0, 1);
     fProgress->setValue(fProgress->maximum());
@@ -174,7 +174,8 @@ void TNoveltaForm::updaterOnStatusChanged(TUpdater*, TUpdateStatus status, const
     QPalette palette = fLabel->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
     fLabel->setPalette(palette);
-    fLabel->setText(msg);
+    // The engine's messages are its constants, translated here (TUpdater::kDownloadFailed...).
+    fLabel->setText(QCoreApplication::translate("TUpdater", msg.toUtf8().constData()));
     // Nothing to install now; the user can still leave through the cancel button.
     fStart->setEnabled(false);
     fCancel->setEnabled(true);
@@ -184,7 +185,8 @@ void TNoveltaForm::btn1Click()
 {
     const QString designer = fUpdater.FileVersionToCheck();
     if (!designer.isEmpty() && IsProcessRunning(designer.toStdString())) {
-        QMessageBox::information(this, "提示", fUpdater.AppName() + "已运行，请关闭后执行安装更新！",
+        QMessageBox::information(this, tr("提示"),
+                                 tr("%1已运行，请关闭后执行安装更新！").arg(fUpdater.AppName()),
                                  QMessageBox::Ok);
         return;
     }
@@ -192,7 +194,7 @@ void TNoveltaForm::btn1Click()
     fCancel->setEnabled(false);
     fProgress->setRange(0, 100);
     fProgress->setValue(50);
-    fLabel->setText("正在升级程序...");
+    fLabel->setText(tr("正在升级程序..."));
     fInstalling = true;
     const bool installed = fUpdater.StartUpgrade();
     fInstalling = false;
@@ -200,8 +202,8 @@ void TNoveltaForm::btn1Click()
     if (!installed)
         return;
     fProgress->setValue(99);
-    fLabel->setText("升级程序成功！");
-    fCancel->setText("确定&O");
+    fLabel->setText(tr("升级程序成功！"));
+    fCancel->setText(tr("确定&O"));
     fCancel->setEnabled(true);
 }
 
@@ -279,12 +281,13 @@ int RunNovelta(const QStringList& args, const QString& programFolder)
         return 1;
     }
     if (updater.PromptBeforeDownload()) {
-        const auto answer = QMessageBox::question(nullptr, "Casalux自动升级", updater.GetUpgradeMessage(),
-                                                  QMessageBox::Yes | QMessageBox::No);
+        const auto answer =
+            QMessageBox::question(nullptr, TNoveltaForm::tr("Casalux自动升级"), updater.GetUpgradeMessage(),
+                                  QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return 0;
     }
-    QApplication::setApplicationDisplayName("自动升级");
+    QApplication::setApplicationDisplayName(TNoveltaForm::tr("自动升级"));
     TNoveltaForm form(updater);
     form.show();
     return QApplication::exec();

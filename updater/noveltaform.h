@@ -2,6 +2,7 @@
 // when the user presses the start button.
 #pragma once
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,6 +14,9 @@
 
 class TNoveltaForm : public QWidget
 {
+    // The window's texts are looked up under the context "TNoveltaForm".
+    Q_DECLARE_TR_FUNCTIONS(TNoveltaForm)
+
 public:
     // The window drives updater, which must outlive it.
     explicit TNoveltaForm(TUpdater& updater, QWidget* parent = nullptr);

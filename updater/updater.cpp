@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -103,17 +104,18 @@ QString Shown(const QString& url)
 QString UpgradeMessage(const QString& currentVersion, const QString& latestVersion, const QString& comments)
 {
     const QString br = "\r\n";
-    QString text = "当前版本是: " + currentVersion + br + "最新版本是: " + latestVersion + br + br;
+    QString text = QCoreApplication::translate("UpgradeMessage", "当前版本是: ") + currentVersion + br +
+                   QCoreApplication::translate("UpgradeMessage", "最新版本是: ") + latestVersion + br + br;
     if (comments.contains('|')) {
         const auto pieces = SplitText(S(comments), "|");
         if (!pieces.empty()) {
-            text += "功能更新:" + br;
+            text += QCoreApplication::translate("UpgradeMessage", "功能更新:") + br;
             for (const auto& piece : pieces)
                 if (!piece.empty())
                     text += Q(piece) + br;
         }
     }
-    text += br + "是否升级到最新版本？";
+    text += br + QCoreApplication::translate("UpgradeMessage", "是否升级到最新版本？");
     return text;
 }
 

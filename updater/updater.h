@@ -44,9 +44,9 @@ TRunOutcome RunAndWait(const QString& program, const QStringList& args, int keep
 class TUpdater
 {
 public:
-    static constexpr const char* kDownloadFailed = "无法下载安装程序!";
-    static constexpr const char* kCheckFailed = "安装程序校验失败!";
-    static constexpr const char* kRunFailed = "安装程序运行失败!";
+    static constexpr const char* kDownloadFailed = QT_TRANSLATE_NOOP("TUpdater", "无法下载安装程序!");
+    static constexpr const char* kCheckFailed = QT_TRANSLATE_NOOP("TUpdater", "安装程序校验失败!");
+    static constexpr const char* kRunFailed = QT_TRANSLATE_NOOP("TUpdater", "安装程序运行失败!");
 
     // The installer download's limits when the configuration names none (MaxSetupSizeMB,
     // DownloadTimeLimit): well above any installer of ours, yet a hostile or broken server can neither

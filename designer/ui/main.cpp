@@ -7,11 +7,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "designer/plandocument.h"
 #include "designer/planelements.h"
 #include "designer/ui/housedesigner.h"
+#include "i18n/translations.h"
 #include "platform/debug.h"
 
 namespace {
@@ -55,10 +58,17 @@ void StartUpdater(const QString& programFolder)
 
 int main(int argc, char* argv[])
 {
+    // Answered before any window or display is needed: package scripts and users ask it.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Domiplan %s\n", DOMIPLAN_VERSION_TEXT);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Domiplan"));
     QApplication::setOrganizationName(QStringLiteral("Domiplan"));
     SetDebugProgramName("Domiplan");
+    // English where the user's locale is not Chinese; Qt's own texts follow.
+    const TTranslations translations(QStringLiteral("domiplan"));
     const QString programFolder = QCoreApplication::applicationDirPath();
     RegisterPlanElements();
 

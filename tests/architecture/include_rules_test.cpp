@@ -79,11 +79,22 @@ const std::vector<TLayerRule>& Rules()
          "the plan elements and document logic stay plain C++, tested without a window"},
         {"designer",
          true,
-         {"designer/", "widget/", "diagram/", "platform/"},
+         {"designer/", "widget/", "diagram/", "platform/", "i18n/"},
          {},
          true,
          "the designer's windows stand on the widget and the engine"},
-        {"updater", true, {"updater/", "platform/"}, {}, true, "the updater does not depend on the engine"},
+        {"updater",
+         true,
+         {"updater/", "platform/", "i18n/"},
+         {},
+         true,
+         "the updater does not depend on the engine"},
+        {"i18n",
+         true,
+         {"i18n/"},
+         {},
+         true,
+         "the language loader serves every program and knows none of them"},
         {"tools",
          true,
          {"tools/", "designer/", "diagram/", "platform/"},
@@ -156,7 +167,7 @@ std::vector<std::string> Violations(const std::string& rel, std::istream& in)
 std::vector<std::string> ScanTree()
 {
     std::vector<std::string> hits;
-    for (const char* top : {"diagram", "platform", "widget", "designer", "updater", "tools"}) {
+    for (const char* top : {"diagram", "platform", "widget", "designer", "updater", "tools", "i18n"}) {
         if (!fs::exists(kRoot / top))
             continue;
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / top)) {
@@ -213,6 +224,8 @@ TEST(LayerRules, TheTableSeesWhatItForbids)
         {"platform/qt/qtcanvas.cpp", "#include <QPainter>", false},
         {"platform/qt/qtcanvas.cpp", "#include \"diagram/graphcontrol.h\"", true},
         {"designer/planelements.h", "#include <QString>", true},
+        {"designer/palette.cpp", "#include \"i18n/translations.h\"", true},
+        {"i18n/translations.cpp", "#include \"designer/palette.h\"", true},
         {"designer/ui/mainwindow.cpp", "#include <QMainWindow>", false},
         {"updater/updater.cpp", "#include \"diagram/graphcontrol.h\"", true},
         {"tools/fpdtool/main.cpp", "#include \"dump.h\"", false},

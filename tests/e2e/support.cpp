@@ -68,6 +68,8 @@ QProcessEnvironment ProgramEnvironment(const fs::path& home)
     env.insert("XDG_DATA_HOME", Q(home / ".local/share"));
     env.insert("XDG_CACHE_HOME", Q(home / ".cache"));
     env.insert("XDG_RUNTIME_DIR", Q(runtime));
+    // The users the sessions play read Chinese: the window shows its texts as written.
+    env.insert("LANGUAGE", "zh_CN");
     return env;
 }
 

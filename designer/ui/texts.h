@@ -1,0 +1,20 @@
+// The designer's texts in the interface language. The plain tables (palette, commands) and the
+// document keep their texts as written; the window asks here for what it shows, so that the catalog
+// lookups live in one place and nothing that goes into a plan changes with the language.
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+class TPlanDocument;
+
+// A text of the palette table (categories, captions, hints), context "Palette".
+QString PaletteText(std::u16string_view text);
+// A text of the command table (captions, hints), context "Actions".
+QString ActionText(std::u16string_view text);
+// The program's name as the window and its message boxes show it.
+QString AppTitleText();
+// The document's title (TPlanDocument::Title) with the program's name and the name of a never
+// saved plan in the interface language; a file's own name is shown as it is.
+QString TitleText(const TPlanDocument& document);

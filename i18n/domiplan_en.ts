@@ -1,0 +1,408 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Actions</name>
+    <message>
+        <source>新建设计文件</source>
+        <translation>New plan</translation>
+    </message>
+    <message>
+        <source>打开设计文件</source>
+        <translation>Open a plan</translation>
+    </message>
+    <message>
+        <source>保存设计文件，以后可以重新打开修改</source>
+        <translation>Save the plan, to open and change it later</translation>
+    </message>
+    <message>
+        <source>导出为JPG格式图片，可以上传至网站</source>
+        <translation>Export as a JPEG picture to upload to a web site</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Exit the program</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>拷贝</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>放到上层</source>
+        <translation>Bring to front</translation>
+    </message>
+    <message>
+        <source>放到下层</source>
+        <translation>Send to back</translation>
+    </message>
+    <message>
+        <source>锁定项目</source>
+        <translation>Lock items</translation>
+    </message>
+    <message>
+        <source>actEditRotate</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+</context>
+<context>
+    <name>Palette</name>
+    <message>
+        <source>移动画布</source>
+        <translation>Move the canvas</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>画线</source>
+        <translation>Wall</translation>
+    </message>
+    <message>
+        <source>插入矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>插入圆边矩形</source>
+        <translation>Rounded rectangle</translation>
+    </message>
+    <message>
+        <source>厅</source>
+        <translation>厅 Living</translation>
+    </message>
+    <message>
+        <source>房</source>
+        <translation>房 Room</translation>
+    </message>
+    <message>
+        <source>卧</source>
+        <translation>卧 Bedroom</translation>
+    </message>
+    <message>
+        <source>餐</source>
+        <translation>餐 Dining</translation>
+    </message>
+    <message>
+        <source>厨</source>
+        <translation>厨 Kitchen</translation>
+    </message>
+    <message>
+        <source>卫</source>
+        <translation>卫 Bathroom</translation>
+    </message>
+    <message>
+        <source>储</source>
+        <translation>储 Storage</translation>
+    </message>
+    <message>
+        <source>阳</source>
+        <translation>阳 Balcony</translation>
+    </message>
+    <message>
+        <source>门</source>
+        <translation>Door</translation>
+    </message>
+    <message>
+        <source>拉门(小)</source>
+        <translation>Sliding door (S)</translation>
+    </message>
+    <message>
+        <source>拉门(大)</source>
+        <translation>Sliding door (L)</translation>
+    </message>
+    <message>
+        <source>平窗(小)</source>
+        <translation>Window (S)</translation>
+    </message>
+    <message>
+        <source>平窗(大)</source>
+        <translation>Window (L)</translation>
+    </message>
+    <message>
+        <source>凸窗(小)</source>
+        <translation>Bay window (S)</translation>
+    </message>
+    <message>
+        <source>凸窗(大)</source>
+        <translation>Bay window (L)</translation>
+    </message>
+    <message>
+        <source>垂直楼梯</source>
+        <translation>Straight stairs</translation>
+    </message>
+    <message>
+        <source>旋转楼梯</source>
+        <translation>Spiral stairs</translation>
+    </message>
+    <message>
+        <source>床</source>
+        <translation>Bed</translation>
+    </message>
+    <message>
+        <source>单人床</source>
+        <translation>Single bed</translation>
+    </message>
+    <message>
+        <source>双人床</source>
+        <translation>Double bed</translation>
+    </message>
+    <message>
+        <source>双人床(有床头柜)</source>
+        <translation>Double bed (bedside tables)</translation>
+    </message>
+    <message>
+        <source>单人沙发</source>
+        <translation>Armchair</translation>
+    </message>
+    <message>
+        <source>3人沙发</source>
+        <translation>3-seat sofa</translation>
+    </message>
+    <message>
+        <source>5人沙发</source>
+        <translation>5-seat sofa</translation>
+    </message>
+    <message>
+        <source>方桌</source>
+        <translation>Square table</translation>
+    </message>
+    <message>
+        <source>长桌</source>
+        <translation>Long table</translation>
+    </message>
+    <message>
+        <source>电视机柜</source>
+        <translation>TV cabinet</translation>
+    </message>
+    <message>
+        <source>衣柜</source>
+        <translation>Wardrobe</translation>
+    </message>
+    <message>
+        <source>书桌</source>
+        <translation>Desk</translation>
+    </message>
+    <message>
+        <source>餐桌</source>
+        <translation>Dining table</translation>
+    </message>
+    <message>
+        <source>马桶</source>
+        <translation>Toilet</translation>
+    </message>
+    <message>
+        <source>浴缸</source>
+        <translation>Bathtub</translation>
+    </message>
+    <message>
+        <source>煤气灶</source>
+        <translation>Gas stove</translation>
+    </message>
+    <message>
+        <source>洗衣机</source>
+        <translation>Washing machine</translation>
+    </message>
+    <message>
+        <source>花卉</source>
+        <translation>Plant</translation>
+    </message>
+    <message>
+        <source>洗手台(短)</source>
+        <translation>Wash basin (S)</translation>
+    </message>
+    <message>
+        <source>洗手台(长)</source>
+        <translation>Wash basin (L)</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Compass</translation>
+    </message>
+    <message>
+        <source>基本工具</source>
+        <translation>Basic tools</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Room names</translation>
+    </message>
+    <message>
+        <source>门窗,楼梯</source>
+        <translation>Doors, windows, stairs</translation>
+    </message>
+    <message>
+        <source>床,桌柜,沙发</source>
+        <translation>Beds, tables, sofas</translation>
+    </message>
+    <message>
+        <source>其它</source>
+        <translation>Other</translation>
+    </message>
+</context>
+<context>
+    <name>THouseDesigner</name>
+    <message>
+        <source>使用帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>细</source>
+        <translation>Thin</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Mid</translation>
+    </message>
+    <message>
+        <source>粗</source>
+        <translation>Thick</translation>
+    </message>
+    <message>
+        <source>划线的粗细</source>
+        <translation>Wall thickness</translation>
+    </message>
+    <message>
+        <source>划线的颜色</source>
+        <translation>Wall colour</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>深灰</source>
+        <translation>Dark grey</translation>
+    </message>
+    <message>
+        <source>灰色</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>红色</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>深红</source>
+        <translation>Dark red</translation>
+    </message>
+    <message>
+        <source>绿色</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝色</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>深蓝</source>
+        <translation>Dark blue</translation>
+    </message>
+    <message>
+        <source>棕色</source>
+        <translation>Brown</translation>
+    </message>
+    <message>
+        <source>橙色</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>紫色</source>
+        <translation>Purple</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>自定义...</source>
+        <translation>Custom...</translation>
+    </message>
+    <message>
+        <source>设计已被修改, 是否保存?</source>
+        <translation>The plan has changed. Save it?</translation>
+    </message>
+    <message>
+        <source>保存户型图为</source>
+        <translation>Save the floor plan as</translation>
+    </message>
+    <message>
+        <source>未命名.fpd</source>
+        <translation>Untitled.fpd</translation>
+    </message>
+    <message>
+        <source>户型图文件 (*.fpd);;All Files (*)</source>
+        <translation>Floor plans (*.fpd);;All Files (*)</translation>
+    </message>
+    <message>
+        <source>Open Graph</source>
+        <translation>Open Plan</translation>
+    </message>
+    <message>
+        <source>户型图 (*.fpd);;All Files (*)</source>
+        <translation>Floor plans (*.fpd);;All Files (*)</translation>
+    </message>
+    <message>
+        <source>以只读方式打开</source>
+        <translation>Open read-only</translation>
+    </message>
+    <message>
+        <source>JPEG 文件 (*.jpg)</source>
+        <translation>JPEG pictures (*.jpg)</translation>
+    </message>
+    <message>
+        <source>位图文件 (*.bmp)</source>
+        <translation>Bitmaps (*.bmp)</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>All Files (*)</translation>
+    </message>
+    <message>
+        <source>未命名.jpg</source>
+        <translation>Untitled.jpg</translation>
+    </message>
+    <message>
+        <source>已导出 %1</source>
+        <translation>Exported %1</translation>
+    </message>
+</context>
+<context>
+    <name>TPlanDocument</name>
+    <message>
+        <source>户型图设计器</source>
+        <translation>Floor Plan Designer</translation>
+    </message>
+    <message>
+        <source>未命名</source>
+        <translation>Untitled</translation>
+    </message>
+</context>
+</TS>

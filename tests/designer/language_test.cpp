@@ -1,0 +1,117 @@
+// The window in each language: under an English locale the catalog built into the program turns the
+// palette, the commands, the pen bar and the title into English; under a Chinese one the texts stay
+// as written and Qt's own texts speak Chinese. What a palette click puts into the plan is the same
+// in both.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QToolBox>
+#include <QToolButton>
+
+#include "designer/actions.h"
+#include "designer/palette.h"
+#include "designer/ui/housedesigner.h"
+#include "designer/ui/texts.h"
+#include "diagram/graphobject.h"
+#include "i18n/translations.h"
+
+namespace {
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+const QLocale kChinese(QLocale::Chinese, QLocale::China);
+
+QString Q(std::u16string_view s)
+{
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+bool HasChinese(const QString& s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Language, EachLocaleChoosesItsLanguage)
+{
+    const struct
+    {
+        const char* Locale;
+        TUiLanguage Language;
+    } cases[] = {
+        {"zh_CN", TUiLanguage::ulChinese}, {"zh_TW", TUiLanguage::ulChinese},
+        {"zh_SG", TUiLanguage::ulChinese}, {"en_US", TUiLanguage::ulEnglish},
+        {"en_GB", TUiLanguage::ulEnglish}, {"de_DE", TUiLanguage::ulEnglish},
+        {"ja_JP", TUiLanguage::ulEnglish}, {"C", TUiLanguage::ulEnglish},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UiLanguageOf(QLocale(QString::fromLatin1(c.Locale))), c.Language) << c.Locale;
+}
+
+TEST(Language, AnEnglishLocaleShowsTheWindowInEnglish)
+{
+    const TTranslations translations(QStringLiteral("domiplan"), kEnglish);
+    ASSERT_EQ(translations.Language(), TUiLanguage::ulEnglish);
+    ASSERT_TRUE(translations.CatalogLoaded());
+    THouseDesigner window(DESIGNER_FOLDER);
+
+    EXPECT_EQ(window.windowTitle(), "Floor Plan Designer");
+    EXPECT_EQ(window.findChild<QToolBox*>("LeftButtons")->itemText(0), "Basic tools");
+    EXPECT_EQ(window.PaletteButton(0, 1)->text(), "Select");
+    EXPECT_EQ(window.PaletteButton(3, 0)->toolTip(), "Single bed");
+    EXPECT_EQ(window.Action(TActionId::actFileSave)->toolTip(), "Save the plan, to open and change it later");
+    EXPECT_EQ(window.Action(TActionId::actEditRotate)->text(), "Rotate");
+    EXPECT_EQ(window.LineWidthButton(2)->text(), "Thick");
+    // Room names show what they write into the plan beside their English.
+    EXPECT_EQ(window.PaletteButton(1, 0)->text(), "厅 Living");
+
+    // The plan gets the room name as written, whatever the language.
+    window.Document().PaletteClick(1, 0);
+    ASSERT_NE(window.Document().PendingElement(), nullptr);
+    EXPECT_EQ(window.Document().PendingElement()->Text(), u"厅");
+}
+
+TEST(Language, AChineseLocaleKeepsTheTextsAndTranslatesQtsOwn)
+{
+    const TTranslations translations(QStringLiteral("domiplan"), kChinese);
+    ASSERT_EQ(translations.Language(), TUiLanguage::ulChinese);
+    EXPECT_FALSE(translations.CatalogLoaded());
+    THouseDesigner window(DESIGNER_FOLDER);
+    EXPECT_EQ(window.windowTitle(), "户型图设计器");
+    EXPECT_EQ(window.PaletteButton(0, 1)->text(), "选择");
+    EXPECT_EQ(window.Action(TActionId::actFileSave)->toolTip(), "保存设计文件，以后可以重新打开修改");
+
+    // The buttons of a question box: Qt's installed Chinese translation.
+    ASSERT_TRUE(translations.QtTextsLoaded());
+    EXPECT_TRUE(HasChinese(QCoreApplication::translate("QPlatformTheme", "&Yes")));
+}
+
+TEST(Language, EveryTextOfTheTablesHasItsEnglish)
+{
+    const TTranslations translations(QStringLiteral("domiplan"), kEnglish);
+    ASSERT_TRUE(translations.CatalogLoaded());
+    std::vector<std::pair<QString, QString>> texts; // as written, as shown
+    for (const TPaletteCategory& category : PaletteCategories()) {
+        texts.emplace_back(Q(category.Caption), PaletteText(category.Caption));
+        for (const TPaletteItem& item : category.Items) {
+            texts.emplace_back(Q(item.Caption), PaletteText(item.Caption));
+            texts.emplace_back(Q(item.Hint), PaletteText(item.Hint));
+        }
+    }
+    for (const TActionInfo& action : Actions()) {
+        texts.emplace_back(Q(action.Caption), ActionText(action.Caption));
+        texts.emplace_back(Q(action.Hint), ActionText(action.Hint));
+    }
+    for (const auto& [written, shown] : texts) {
+        if (!HasChinese(written))
+            continue;
+        // A room name keeps its character beside the English; every other text is English alone.
+        EXPECT_NE(shown, written) << written.toStdString();
+        EXPECT_TRUE(!HasChinese(shown) || shown.startsWith(written + ' ')) << shown.toStdString();
+    }
+}
