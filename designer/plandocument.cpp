@@ -44,6 +44,13 @@ TGraphObject* TPlanDocument::PendingElement() const
     return fPendingID ? fGraph.FindObjectByID(fPendingID) : nullptr;
 }
 
+void TPlanDocument::DropPending()
+{
+    if (TGraphObject* pending = PendingElement())
+        pending->Free();
+    fPendingID = 0;
+}
+
 void TPlanDocument::PaletteClick(int category, int item)
 {
     const auto categories = PaletteCategories();

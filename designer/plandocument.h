@@ -60,6 +60,8 @@ public:
     void PaletteClick(int category, int item);
     // The element waiting for its place, or none.
     TGraphObject* PendingElement() const;
+    // Removes the element waiting for its place, if any.
+    void DropPending();
     // Puts the pending element with its top-left corner at the graph point and shows it; false when
     // there is none.
     bool PlacePending(TPoint graphPt);

@@ -33,7 +33,9 @@
 
 #include "designer/palette.h"
 #include "designer/planelements.h"
+#include "designer/ui/planundo.h"
 #include "designer/ui/texts.h"
+#include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
 #include "platform/debug.h"
 #include "platform/qt/qtcanvas.h"
@@ -123,6 +125,7 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
 
     fCanvas = new GraphWidget;
     fDocument = std::make_unique<TPlanDocument>(fCanvas->Graph(), fProgramFolder);
+    fUndo = new TPlanUndo(fCanvas->Graph(), this);
 
     BuildActions();
     BuildToolBar();
@@ -148,6 +151,7 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
     fLabelEdit->hide();
     connect(fLabelEdit, &QLineEdit::returnPressed, this, [this] {
         Guarded([this] { fDocument->ApplyCaption(fLabelEdit->text().toStdU16String()); });
+        CommitEdit(tr("修改文字"));
         HideCaptionEditor();
     });
     connect(fLabelEdit, &QLineEdit::editingFinished, this, [this] {
@@ -157,11 +161,16 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
 
     statusBar()->setSizeGripEnabled(true);
     WireCanvas();
+    // Presses, releases and keys on the canvas end the steps of the undo history.
+    fCanvas->ClientWidget()->installEventFilter(this);
 
     // The update rules run when the window is idle, as the toolkit's action lists do.
     fIdle = new QTimer(this);
     fIdle->setInterval(100);
     connect(fIdle, &QTimer::timeout, this, [this] {
+        // Whatever changed outside a command or a gesture (a handler, a key the graph took) still
+        // becomes a step of its own.
+        CommitEdit(tr("编辑"));
         UpdateActions();
         setWindowModified(fCanvas->Graph().Modified());
     });
@@ -171,6 +180,7 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
 
 THouseDesigner::~THouseDesigner()
 {
+    fCanvas->ClientWidget()->removeEventFilter(this);
     // The caption editor loses its focus while the widgets are torn down; the window is gone by then.
     fLabelEdit->disconnect(this);
     fIdle->stop();
@@ -256,6 +266,17 @@ void THouseDesigner::BuildToolBar()
 void THouseDesigner::UpdateActions()
 {
     TActionInput in = fDocument->ActionInput(ClipboardHasPlan());
+    // Nothing to undo in the middle of a drag: it is not a step yet.
+    in.CanUndo = fUndo->CanUndo() && !GestureUnderWay();
+    in.CanRedo = fUndo->CanRedo() && !GestureUnderWay();
+    // "撤销 移动": the tool tip names the step.
+    auto named = [](const TActionInfo& info, const QString& step) {
+        return (ActionText(info.Hint).section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + step).trimmed();
+    };
+    fActions[TActionId::actEditUndo]->setToolTip(
+        named(ActionInfo(TActionId::actEditUndo), fUndo->UndoText()));
+    fActions[TActionId::actEditRedo]->setToolTip(
+        named(ActionInfo(TActionId::actEditRedo), fUndo->RedoText()));
     for (auto& [id, action] : fActions) {
         const TActionState s = ActionState(id, in);
         action->setEnabled(s.Enabled);
@@ -288,8 +309,18 @@ void THouseDesigner::Execute(TActionId id)
         close();
         return;
     case TActionId::actEditUndo:
-    case TActionId::actEditRedo:
+        UndoOrRedo(false);
         return;
+    case TActionId::actEditRedo:
+        UndoOrRedo(true);
+        return;
+    default:
+        break;
+    }
+    // The editing commands: one step each, named by the command.
+    const QString name = ActionText(ActionInfo(id).Hint).section(QLatin1Char('|'), 0, 0);
+    TFinally step([&] { CommitEdit(name); });
+    switch (id) {
     case TActionId::actEditCut:
         Guarded([&] { d.Cut(); });
         return;
@@ -313,14 +344,90 @@ void THouseDesigner::Execute(TActionId id)
         return;
     case TActionId::actEditLockNodes:
         Guarded([&] { d.ToggleLockNodes(); });
+        fUndo->PushToggle(name, [this] { fDocument->ToggleLockNodes(); });
         return;
     case TActionId::actEditLockLinks:
         Guarded([&] { d.ToggleLockLinks(); });
+        fUndo->PushToggle(name, [this] { fDocument->ToggleLockLinks(); });
         return;
     case TActionId::actEditRotate:
         Guarded([&] { d.Rotate(); });
         return;
+    default:
+        return;
     }
+}
+
+// --- Undo --------------------------------------------------------------------------------------------
+
+bool THouseDesigner::GestureUnderWay() const
+{
+    const TGraphControl& g = fCanvas->Graph();
+    return g.DragSource() != nullptr || fDocument->PendingElement() != nullptr ||
+           QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+void THouseDesigner::CommitEdit(const QString& name)
+{
+    if (!GestureUnderWay())
+        fUndo->Commit(name);
+}
+
+void THouseDesigner::CommitGesture()
+{
+    if (GestureUnderWay())
+        return;
+    fUndo->Commit(fGestureName.isEmpty() ? tr("编辑") : fGestureName);
+    fGestureName.clear();
+}
+
+void THouseDesigner::UndoOrRedo(bool redo)
+{
+    if (fCanvas->Graph().DragSource())
+        return;
+    // A palette element not yet placed is dropped, as Escape would; what changed before is a step.
+    fDocument->DropPending();
+    fUndo->Commit(tr("编辑"));
+    Guarded([&] { redo ? fUndo->Redo() : fUndo->Undo(); });
+}
+
+bool THouseDesigner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != fCanvas->ClientWidget())
+        return QMainWindow::eventFilter(watched, event);
+    TGraphControl& g = fCanvas->Graph();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // Named by what the press starts: placing a palette element, drawing a wall, or editing.
+        if (fDocument->PendingElement())
+            fGestureName = tr("插入");
+        else if (g.CommandMode() == TGraphCommandMode::cmInsertLink)
+            fGestureName = tr("画线");
+        else if (g.CommandMode() == TGraphCommandMode::cmInsertNode)
+            fGestureName = tr("插入");
+        break;
+    case QEvent::MouseButtonRelease:
+        // A drag ends with this release: what it did to which part names the step.
+        if (g.DragSource() && fGestureName.isEmpty()) {
+            const THitCode ht = g.DragHitTest();
+            fGestureName = g.DragSource()->IsLink() && (ht & (hitPoint | hitSegment)) ? tr("编辑线条")
+                           : (ht & (hitBody | hitCaption)) || ht == hitNone           ? tr("移动")
+                                                                                      : tr("调整大小");
+        }
+        // After the graph has handled the release.
+        QTimer::singleShot(0, this, [this] { CommitGesture(); });
+        break;
+    case QEvent::KeyPress:
+        // Arrow keys step the selection; a run of them on the same objects is one step.
+        QTimer::singleShot(0, this, [this] {
+            if (!GestureUnderWay())
+                fUndo->Commit(tr("移动"), TPlanUndo::TMerge::KeySteps);
+        });
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // --- Palette -------------------------------------------------------------------------------------------
@@ -542,18 +649,46 @@ void THouseDesigner::UpdateTitle()
     setWindowModified(fCanvas->Graph().Modified());
 }
 
+bool THouseDesigner::KeepWork()
+{
+    fUndo->Commit(tr("编辑"));
+    if (!fDocument->IsGraphSaved(*this))
+        return false;
+    // Saved just now, or unchanged: the stack's place is the plan on disk.
+    if (!fCanvas->Graph().Modified())
+        fUndo->SetSaved();
+    return true;
+}
+
+void THouseDesigner::LoadDocument(const std::filesystem::path& path, bool readOnly)
+{
+    fUndo->Commit(tr("编辑"));
+    try {
+        fDocument->Load(path, readOnly);
+    } catch (...) {
+        // The plan came back as it was; its steps still hold.
+        fUndo->Rebase();
+        throw;
+    }
+    fUndo->Reset();
+    UpdateTitle();
+}
+
 void THouseDesigner::FileNew()
 {
     Guarded([this] {
-        if (fDocument->New(*this))
+        fUndo->Commit(tr("编辑"));
+        if (fDocument->New(*this)) {
+            fUndo->Reset();
             UpdateTitle();
+        }
     });
 }
 
 void THouseDesigner::FileOpen()
 {
     Guarded([this] {
-        if (!fDocument->IsGraphSaved(*this))
+        if (!KeepWork())
             return;
         std::optional<std::pair<std::filesystem::path, bool>> chosen;
         if (Scripted && Scripted->OpenPath) {
@@ -572,8 +707,7 @@ void THouseDesigner::FileOpen()
         }
         if (!chosen)
             return;
-        fDocument->Load(chosen->first, chosen->second);
-        UpdateTitle();
+        LoadDocument(chosen->first, chosen->second);
     });
 }
 
@@ -581,7 +715,9 @@ void THouseDesigner::FileSave()
 {
     // When writing fails the error shows and the title stays as it was.
     Guarded([this] {
-        fDocument->Save(*this);
+        fUndo->Commit(tr("编辑"));
+        if (fDocument->Save(*this))
+            fUndo->SetSaved();
         UpdateTitle();
     });
 }
@@ -647,10 +783,7 @@ void THouseDesigner::showEvent(QShowEvent* event)
     DebugOutput(u"FormShow: FileToLoad=" + fFileToLoad.u16string());
     if (fFileToLoad.empty())
         return;
-    Guarded([this] {
-        fDocument->Load(fFileToLoad, false);
-        UpdateTitle();
-    });
+    Guarded([this] { LoadDocument(fFileToLoad, false); });
 }
 
 void THouseDesigner::closeEvent(QCloseEvent* event)
@@ -658,7 +791,7 @@ void THouseDesigner::closeEvent(QCloseEvent* event)
     HideCaptionEditor();
     // Closing asks about unsaved changes as opening does: an afternoon's plan is not lost to a click.
     bool mayClose = true;
-    Guarded([&] { mayClose = fDocument->IsGraphSaved(*this); });
+    Guarded([&] { mayClose = KeepWork(); });
     if (mayClose)
         event->accept();
     else

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QTimer;
+class TPlanUndo;
 
 class THouseDesigner : public QMainWindow, private TPlanPrompt
 {
@@ -41,6 +42,7 @@ public:
     QToolButton* PaletteButton(int category, int item) const;
     QAbstractButton* LineWidthButton(int index) const;
     QLineEdit* CaptionEditor() const { return fLabelEdit; }
+    TPlanUndo& Undo() { return *fUndo; }
 
     // The document named on the command line, loaded when the window first shows ("" for none).
     void SetFileToLoad(const std::filesystem::path& path) { fFileToLoad = path; }
@@ -68,7 +70,12 @@ public:
     void FileExport();
     void FilePrint();
 
+    // Makes what changed since the last step a step of its own, named for what the user did; nothing
+    // while a gesture or a palette element is still under way.
+    void CommitEdit(const QString& name);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -104,4 +111,13 @@ private:
     QLineEdit* fLabelEdit = nullptr;
     QLabel* fLinkLabel = nullptr;
     QTimer* fIdle = nullptr;
+    TPlanUndo* fUndo = nullptr;
+    // What the press under way is doing, for the name of its step.
+    QString fGestureName;
+    bool GestureUnderWay() const;
+    void CommitGesture();
+    void UndoOrRedo(bool redo);
+    // The unsaved-changes question before the plan is given up; false when the user cancelled.
+    bool KeepWork();
+    void LoadDocument(const std::filesystem::path& path, bool readOnly);
 };

@@ -11,6 +11,7 @@
 
 #include "designer/planelements.h"
 #include "designer/ui/housedesigner.h"
+#include "designer/ui/planundo.h"
 #include "diagram/graphcontrol.h"
 #include "widget/graphwidget.h"
 
@@ -118,6 +119,81 @@ TEST_F(WindowTest, TheTitleNamesTheDocument)
     window.FileSave();
     EXPECT_EQ(window.windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("未命名 - 户型图设计器"));
     window.Scripted = nullptr;
+}
+
+TEST_F(WindowTest, EveryMouseEditIsOneStepThatUndoesAndRedoes)
+{
+    QAction* undo = window.Action(TActionId::actEditUndo);
+    QAction* redo = window.Action(TActionId::actEditRedo);
+    window.PaletteButton(0, 2)->click(); // 画线
+    Drag({100, 100}, {300, 100});
+    QTest::qWait(1);
+    window.PaletteButton(1, 2)->click(); // 卧
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::qWait(1);
+    window.CaptionEditor()->hide();
+    ASSERT_EQ(Graph().Objects().Count(), 2);
+    TGraphObject* room = Graph().Objects().Items(1);
+    Drag({250, 170}, {350, 270}); // the room, moved by its body
+    QTest::qWait(1);
+    const TRect moved = room->BoundsRect(); // near (300, 250), on the grid
+    EXPECT_NEAR(moved.Left, 300, 8);
+    EXPECT_NEAR(moved.Top, 250, 8);
+    window.UpdateActions();
+    ASSERT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_TRUE(undo->toolTip().endsWith(QStringLiteral("移动"))) << undo->toolTip().toStdString();
+
+    undo->trigger();
+    EXPECT_EQ(Graph().Objects().Items(1)->BoundsRect(), TRect(200, 150, 300, 190));
+    undo->trigger(); // the room name's placing
+    EXPECT_EQ(Graph().Objects().Count(), 1);
+    undo->trigger(); // the wall
+    EXPECT_EQ(Graph().Objects().Count(), 0);
+    window.UpdateActions();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(Graph().Modified()); // back where the window started
+    for (int i = 0; i < 3; ++i)
+        redo->trigger();
+    ASSERT_EQ(Graph().Objects().Count(), 2);
+    EXPECT_EQ(Graph().Objects().Items(1)->BoundsRect(), moved);
+    EXPECT_EQ(Graph().Objects().Items(1)->Text(), u"卧");
+    EXPECT_TRUE(Graph().Modified());
+}
+
+TEST_F(WindowTest, ARunOfArrowKeysIsOneStepAndTheSavedPlanIsUnmodifiedAgain)
+{
+    QTemporaryDir folder;
+    TGraphNode* n = Graph().InsertNode({100, 100, 160, 160});
+    window.Undo().Commit(QStringLiteral("插入"));
+    THouseDesigner::TScriptedAnswers answers;
+    answers.SavePath =
+        std::optional<std::filesystem::path>(folder.filePath(QStringLiteral("a.fpd")).toStdString());
+    window.Scripted = &answers;
+    window.FileSave();
+    window.Scripted = nullptr;
+    EXPECT_FALSE(Graph().Modified());
+    n->SetSelected(true);
+    canvas->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(canvas, Qt::Key_Right);
+        QTest::qWait(1);
+    }
+    const TRect moved = n->BoundsRect();
+    EXPECT_GT(moved.Left, 100);
+    EXPECT_TRUE(Graph().Modified());
+    EXPECT_EQ(window.Undo().Stack().count(), 2); // the insert and one step for the three keys
+    window.Action(TActionId::actEditUndo)->trigger();
+    EXPECT_EQ(n->BoundsRect(), TRect(100, 100, 160, 160));
+    EXPECT_FALSE(Graph().Modified()); // the plan as saved
+    window.Action(TActionId::actEditRedo)->trigger();
+    EXPECT_EQ(n->BoundsRect(), moved);
+    EXPECT_TRUE(Graph().Modified());
+    // A lock toggle is a step of its own.
+    window.Action(TActionId::actEditLockNodes)->trigger();
+    EXPECT_TRUE(Graph().LockNodes());
+    window.Action(TActionId::actEditUndo)->trigger();
+    EXPECT_FALSE(Graph().LockNodes());
 }
 
 TEST_F(WindowTest, PrintingWritesThePlanOntoThePage)

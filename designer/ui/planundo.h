@@ -1,0 +1,59 @@
+// The plan's undo stack: the graph's history (diagram/storage/graphhistory.h) commits what changed
+// into edits, and a QUndoStack keeps them with their names, merges runs of key steps and knows
+// which edit the saved file holds. The window commits after every command and every gesture; the
+// modified flag of the graph follows the stack, so undoing back to the saved plan makes it
+// unmodified again.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+
+class TGraphControl;
+class TGraphHistory;
+class TGraphEdit;
+
+class TPlanUndo : public QObject
+{
+public:
+    explicit TPlanUndo(TGraphControl& graph, QObject* parent = nullptr);
+    ~TPlanUndo() override;
+
+    // A run of key steps on the same objects merges into one step.
+    enum class TMerge { Never, KeySteps };
+    // Turns what changed since the last commit into one step named name; nothing when nothing a
+    // document stores changed. False when there was nothing to commit.
+    bool Commit(const QString& name, TMerge merge = TMerge::Never);
+    // Whether changes wait for a commit.
+    bool Pending() const;
+    bool CanUndo() const { return fStack.canUndo(); }
+    bool CanRedo() const { return fStack.canRedo(); }
+    QString UndoText() const { return fStack.undoText(); }
+    QString RedoText() const { return fStack.redoText(); }
+    void Undo();
+    void Redo();
+    // The plan on the canvas is the one on disk now (saved or opened).
+    void SetSaved();
+    // A plan that was loaded or started afresh: an empty history, the plan as it stands the start.
+    void Reset();
+    // The plan was put back as it stood (a failed open): the steps stay, the starting point is
+    // taken again.
+    void Rebase();
+    // A step that changes no object, undone and redone by doing toggle again (the locks).
+    void PushToggle(const QString& name, std::function<void()> toggle);
+    bool Clean() const { return fStack.isClean(); }
+    QUndoStack& Stack() { return fStack; }
+    // The memory the steps hold (the shadow of the plan apart).
+    size_t StepBytes() const;
+
+private:
+    class TStep;
+    void FollowModified();
+
+    TGraphControl& fGraph;
+    std::unique_ptr<TGraphHistory> fHistory;
+    QUndoStack fStack;
+};
