@@ -293,7 +293,19 @@ void TPlanDocument::Load(const std::filesystem::path& path, bool readOnly)
 {
     // The file is read whole first; if it does not load, the plan on the canvas comes back from a
     // snapshot taken before, with its modified state, so nothing of the old plan is lost or renamed.
-    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    LoadBytes(ReadFileBytes(path), path, readOnly);
+}
+
+void TPlanDocument::Recover(const std::vector<uint8_t>& bytes, const std::filesystem::path& documentPath)
+{
+    LoadBytes(bytes, documentPath, false);
+    // What was recovered is not on disk yet.
+    fGraph.SetModified(true);
+}
+
+void TPlanDocument::LoadBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& path,
+                              bool readOnly)
+{
     const bool wasModified = fGraph.Modified(); // saving the snapshot clears it
     TMemoryStream before;
     fGraph.SaveToStream(before);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "designer/actions.h"
 #include "platform/types.h"
@@ -102,6 +103,9 @@ public:
     // Replaces the plan by the file at zoom 100, read-only (cmViewOnly) or for editing (cmEdit). A file
     // that fails to read raises its error and leaves the plan, its name and its state as they were.
     void Load(const std::filesystem::path& path, bool readOnly);
+    // Replaces the plan by a recovery copy's bytes, for editing under the name of the document it
+    // was a copy of (untitled when empty). Fails as Load does, leaving everything as it was.
+    void Recover(const std::vector<uint8_t>& bytes, const std::filesystem::path& documentPath);
     // The export: JPEG (filter 1) or bitmap (any other) of the whole plan; a missing extension is
     // added by the filter. Answers the file written.
     std::filesystem::path Export(std::filesystem::path path, int filterIndex);
@@ -110,6 +114,8 @@ public:
     TActionInput ActionInput(bool clipboardHasPlan) const;
 
 private:
+    void LoadBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& name, bool readOnly);
+
     TGraphControl& fGraph;
     std::filesystem::path fProgramFolder;
     std::filesystem::path fFileName;

@@ -34,10 +34,13 @@
 #include "designer/palette.h"
 #include "designer/planelements.h"
 #include "designer/ui/planundo.h"
+#include "designer/ui/recovery.h"
 #include "designer/ui/texts.h"
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
+#include "diagram/stream/stream.h"
 #include "platform/debug.h"
+#include "platform/files.h"
 #include "platform/qt/qtcanvas.h"
 #include "widget/graphwidget.h"
 
@@ -163,6 +166,7 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
     WireCanvas();
     // Presses, releases and keys on the canvas end the steps of the undo history.
     fCanvas->ClientWidget()->installEventFilter(this);
+    StartRecovery(TRecoveryKeeper::DefaultFolder());
 
     // The update rules run when the window is idle, as the toolkit's action lists do.
     fIdle = new QTimer(this);
@@ -180,6 +184,9 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
 
 THouseDesigner::~THouseDesigner()
 {
+    // An orderly end (the close asked about the plan already): no copy stays to be offered.
+    if (fRecovery)
+        fRecovery->Remove();
     fCanvas->ClientWidget()->removeEventFilter(this);
     // The caption editor loses its focus while the widgets are torn down; the window is gone by then.
     fLabelEdit->disconnect(this);
@@ -671,6 +678,7 @@ void THouseDesigner::LoadDocument(const std::filesystem::path& path, bool readOn
         throw;
     }
     fUndo->Reset();
+    Autosave(); // the plan on disk needs no copy
     UpdateTitle();
 }
 
@@ -680,6 +688,7 @@ void THouseDesigner::FileNew()
         fUndo->Commit(tr("编辑"));
         if (fDocument->New(*this)) {
             fUndo->Reset();
+            Autosave();
             UpdateTitle();
         }
     });
@@ -716,8 +725,10 @@ void THouseDesigner::FileSave()
     // When writing fails the error shows and the title stays as it was.
     Guarded([this] {
         fUndo->Commit(tr("编辑"));
-        if (fDocument->Save(*this))
+        if (fDocument->Save(*this)) {
             fUndo->SetSaved();
+            Autosave(); // removes the copy
+        }
         UpdateTitle();
     });
 }
@@ -781,9 +792,112 @@ void THouseDesigner::showEvent(QShowEvent* event)
         return;
     fShownOnce = true;
     DebugOutput(u"FormShow: FileToLoad=" + fFileToLoad.u16string());
-    if (fFileToLoad.empty())
+    if (!fFileToLoad.empty())
+        Guarded([this] { LoadDocument(fFileToLoad, false); });
+    // Offered once the window stands on the screen.
+    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
+}
+
+void THouseDesigner::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Leaving the window for another program is a moment to keep a copy.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        Autosave();
+}
+
+// --- Recovery copies --------------------------------------------------------------------------------
+
+void THouseDesigner::StartRecovery(const QString& folder)
+{
+    delete fRecovery;
+    delete fAutosave;
+    fAutosavedGeneration = 0;
+    fRecovery = new TRecoveryKeeper(folder, this);
+    fRecovery->OnWriteFailed = [this](const QString& reason) {
+        const QString text = tr("无法写入恢复副本：%1\n设计仍在内存中，请尽快保存。").arg(reason);
+        statusBar()->showMessage(text.section(QLatin1Char('\n'), 0, 0), 10000);
+        if (Scripted)
+            return;
+        // Not in the way of the work: the box does not block the window.
+        auto* box = new QMessageBox(QMessageBox::Warning, AppTitleText(), text, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    };
+    fAutosave = new QTimer(this);
+    const int seconds =
+        std::clamp(QSettings().value(QStringLiteral("Recovery/IntervalSeconds"), 30).toInt(), 1, 3600);
+    fAutosave->setInterval(seconds * 1000);
+    connect(fAutosave, &QTimer::timeout, this, [this] { Autosave(); });
+    fAutosave->start();
+}
+
+void THouseDesigner::Autosave()
+{
+    if (!fRecovery)
         return;
-    Guarded([this] { LoadDocument(fFileToLoad, false); });
+    TGraphControl& g = fCanvas->Graph();
+    if (!g.Modified()) {
+        // Saved, or undone back to what is saved: no copy is needed.
+        if (fAutosavedGeneration != 0)
+            fRecovery->Remove();
+        fAutosavedGeneration = 0;
+        return;
+    }
+    if (GestureUnderWay() || (fAutosavedGeneration == fUndo->Generation() && !fUndo->Pending()))
+        return;
+    // The bytes are taken here, where the plan lives; the file is written on the keeper's thread.
+    TMemoryStream bytes;
+    g.SaveToStream(bytes);
+    g.SetModified(true); // saving to memory is not saving the plan
+    fAutosavedGeneration = fUndo->Generation();
+    fRecovery->Write(bytes.TakeBytes(), PathQ(fDocument->FileName()));
+}
+
+void THouseDesigner::OfferRecovery()
+{
+    if (!fRecovery)
+        return;
+    for (const TRecoveryKeeper::TLeftCopy& copy : fRecovery->LeftCopies()) {
+        const QString name = copy.DocumentPath.isEmpty() ? tr("未命名") : copy.DocumentPath;
+        const QString when = QLocale().toString(copy.SavedAt.toLocalTime(), QLocale::ShortFormat);
+        bool restore = false;
+        if (Scripted && Scripted->RestoreCopy) {
+            restore = *Scripted->RestoreCopy;
+        } else {
+            QMessageBox box(QMessageBox::Question, AppTitleText(),
+                            tr("户型图设计器上次没有正常退出。\n找到“%1”的恢复副本（%2）。").arg(name, when),
+                            QMessageBox::NoButton, this);
+            QPushButton* yes = box.addButton(tr("恢复"), QMessageBox::AcceptRole);
+            box.addButton(tr("放弃"), QMessageBox::RejectRole);
+            box.setDefaultButton(yes);
+            box.exec();
+            restore = box.clickedButton() == yes;
+        }
+        if (!restore) {
+            fRecovery->Discard(copy);
+            continue;
+        }
+        try {
+            fDocument->Recover(ReadFileBytes(PathOf(copy.CopyPath)), PathOf(copy.DocumentPath));
+        } catch (const std::exception& e) {
+            const QString aside = fRecovery->MoveAside(copy);
+            if (!Scripted)
+                QMessageBox::warning(
+                    this, AppTitleText(),
+                    tr("恢复副本无法读取：%1\n它已移到 %2").arg(QString::fromUtf8(e.what()), aside));
+            continue;
+        }
+        fRecovery->Discard(copy);
+        fUndo->Reset();
+        fUndo->MarkUnsaved();
+        UpdateTitle();
+        // This run keeps its own copy of the recovered plan from now on.
+        Autosave();
+        // One plan at a time: copies of other runs wait for the next start.
+        break;
+    }
 }
 
 void THouseDesigner::closeEvent(QCloseEvent* event)
@@ -792,8 +906,12 @@ void THouseDesigner::closeEvent(QCloseEvent* event)
     // Closing asks about unsaved changes as opening does: an afternoon's plan is not lost to a click.
     bool mayClose = true;
     Guarded([&] { mayClose = KeepWork(); });
-    if (mayClose)
+    if (mayClose) {
+        // A clean end: the copy goes with the plan.
+        if (fRecovery)
+            fRecovery->Remove();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

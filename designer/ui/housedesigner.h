@@ -25,6 +25,7 @@ class QLineEdit;
 class QToolButton;
 class QTimer;
 class TPlanUndo;
+class TRecoveryKeeper;
 
 class THouseDesigner : public QMainWindow, private TPlanPrompt
 {
@@ -60,6 +61,8 @@ public:
         std::optional<std::optional<std::pair<std::filesystem::path, int>>> ExportPath; // path, filter
         // The printer set-up is skipped and the plan printed into this PDF file.
         std::optional<std::filesystem::path> PrintToPdf;
+        // The answer to the offer of a recovery copy (true: 恢复).
+        std::optional<bool> RestoreCopy;
     };
     TScriptedAnswers* Scripted = nullptr;
 
@@ -73,9 +76,18 @@ public:
     // Makes what changed since the last step a step of its own, named for what the user did; nothing
     // while a gesture or a palette element is still under way.
     void CommitEdit(const QString& name);
+    // Hands a copy of the plan to the recovery keeper when it changed since the last copy (nothing
+    // during a drag); removes the copy when the plan is saved.
+    void Autosave();
+    // Offers the recovery copies that runs which did not end cleanly left behind.
+    void OfferRecovery();
+    TRecoveryKeeper* Recovery() const { return fRecovery; }
+    // Keeps the recovery copies in folder instead of the user's data folder (tests).
+    void StartRecovery(const QString& folder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -112,6 +124,9 @@ private:
     QLabel* fLinkLabel = nullptr;
     QTimer* fIdle = nullptr;
     TPlanUndo* fUndo = nullptr;
+    TRecoveryKeeper* fRecovery = nullptr;
+    QTimer* fAutosave = nullptr;
+    uint64_t fAutosavedGeneration = 0; // the plan's generation in the last copy; 0 for none
     // What the press under way is doing, for the name of its step.
     QString fGestureName;
     bool GestureUnderWay() const;

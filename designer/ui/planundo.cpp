@@ -144,8 +144,15 @@ void TPlanUndo::PushToggle(const QString& name, std::function<void()> toggle)
     FollowModified();
 }
 
+void TPlanUndo::MarkUnsaved()
+{
+    fStack.resetClean();
+    FollowModified();
+}
+
 void TPlanUndo::FollowModified()
 {
+    ++fGeneration;
     fGraph.SetModified(!fStack.isClean());
 }
 

@@ -45,6 +45,10 @@ public:
     // A step that changes no object, undone and redone by doing toggle again (the locks).
     void PushToggle(const QString& name, std::function<void()> toggle);
     bool Clean() const { return fStack.isClean(); }
+    // The plan as it stands is not the one on disk, though it starts the history (a recovered plan).
+    void MarkUnsaved();
+    // Grows with every step made, merged, undone or redone: the plan changed when it did.
+    uint64_t Generation() const { return fGeneration; }
     QUndoStack& Stack() { return fStack; }
     // The memory the steps hold (the shadow of the plan apart).
     size_t StepBytes() const;
@@ -56,4 +60,5 @@ private:
     TGraphControl& fGraph;
     std::unique_ptr<TGraphHistory> fHistory;
     QUndoStack fStack;
+    uint64_t fGeneration = 0;
 };

@@ -3,8 +3,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -12,6 +15,7 @@
 #include "designer/planelements.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/planundo.h"
+#include "designer/ui/recovery.h"
 #include "diagram/graphcontrol.h"
 #include "widget/graphwidget.h"
 
@@ -194,6 +198,94 @@ TEST_F(WindowTest, ARunOfArrowKeysIsOneStepAndTheSavedPlanIsUnmodifiedAgain)
     EXPECT_TRUE(Graph().LockNodes());
     window.Action(TActionId::actEditUndo)->trigger();
     EXPECT_FALSE(Graph().LockNodes());
+}
+
+TEST_F(WindowTest, ACopyLeftByADeadRunIsOfferedRestoredAndSavedWhereTheUserExpects)
+{
+    QTemporaryDir folder;
+    const QString recovery = folder.filePath(QStringLiteral("recovery"));
+    const std::filesystem::path plan = folder.filePath(QStringLiteral("flat.fpd")).toStdString();
+    window.StartRecovery(recovery);
+    THouseDesigner::TScriptedAnswers answers;
+    answers.SavePath = std::optional<std::filesystem::path>(plan);
+    window.Scripted = &answers;
+    Graph().InsertNode({10, 10, 60, 60});
+    window.FileSave();
+    // The saved plan needs no copy; a change does.
+    window.Autosave();
+    window.Recovery()->Flush();
+    EXPECT_TRUE(QDir(recovery).entryList({QStringLiteral("*.fpd")}).isEmpty());
+    Graph().InsertNode({100, 100, 160, 140})->SetText(u"厨房");
+    window.CommitEdit(QStringLiteral("插入"));
+    window.Autosave();
+    window.Recovery()->Flush();
+    const QStringList copies = QDir(recovery).entryList({QStringLiteral("*.fpd")});
+    ASSERT_EQ(copies.size(), 1);
+    // A running designer's copy is its own: another window does not offer it. The same copy under
+    // the name of a run that holds no lock any more is what a killed designer leaves.
+    for (const char* ext : {"fpd", "ini"})
+        QFile::copy(QDir(recovery).filePath(QFileInfo(copies[0]).completeBaseName() + "." + ext),
+                    QDir(recovery).filePath(QStringLiteral("dead-1.") + ext));
+    QFile damaged(QDir(recovery).filePath(QStringLiteral("dead-2.fpd")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("0.GS\x05\0\0\0truncated");
+    damaged.close();
+    // The damaged copy is the newest, so it is offered first.
+    QFile note(QDir(recovery).filePath(QStringLiteral("dead-2.ini")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("[Recovery]\nDocument=\nSavedAt=2099-01-01T00:00:00Z\n");
+    note.close();
+
+    THouseDesigner other(DESIGNER_FOLDER);
+    other.StartRecovery(recovery);
+    THouseDesigner::TScriptedAnswers restore;
+    restore.RestoreCopy = true;
+    other.Scripted = &restore;
+    other.OfferRecovery();
+    TGraphControl& g = other.Canvas().Graph();
+    ASSERT_EQ(g.Objects().Count(), 2);
+    EXPECT_EQ(g.Objects().Items(1)->Text(), u"厨房");
+    EXPECT_TRUE(g.Modified());
+    EXPECT_EQ(other.Document().FileName(), plan);
+    // The damaged one was set aside, the restored one taken; the first window's copy stays.
+    EXPECT_TRUE(QFileInfo::exists(QDir(recovery).filePath(QStringLiteral("dead-2.damaged.fpd"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(recovery).filePath(QStringLiteral("dead-1.fpd"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(recovery).filePath(copies[0])));
+    // Saving the restored plan writes it where the user had it, and its copy goes.
+    other.Autosave();
+    other.Recovery()->Flush();
+    other.FileSave();
+    other.Recovery()->Flush();
+    EXPECT_FALSE(g.Modified());
+    TGraphControl check;
+    check.LoadFromFile(plan);
+    EXPECT_EQ(check.Objects().Count(), 2);
+    EXPECT_EQ(QDir(recovery).entryList({QStringLiteral("*.ini")}),
+              QStringList{QFileInfo(copies[0]).completeBaseName() + QStringLiteral(".ini")});
+    other.Scripted = nullptr;
+    window.Scripted = nullptr;
+    window.StartRecovery(TRecoveryKeeper::DefaultFolder());
+}
+
+TEST_F(WindowTest, AnUnwritableRecoveryFolderWarnsOnceAndKeepsThePlan)
+{
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    window.StartRecovery(folder.filePath(QStringLiteral("blocked/recovery")));
+    THouseDesigner::TScriptedAnswers answers;
+    window.Scripted = &answers;
+    Graph().InsertNode({10, 10, 60, 60});
+    window.CommitEdit(QStringLiteral("插入"));
+    window.Autosave();
+    window.Recovery()->Flush();
+    QTest::qWait(1);
+    EXPECT_FALSE(window.statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(Graph().Objects().Count(), 1);
+    EXPECT_TRUE(Graph().Modified());
+    window.Scripted = nullptr;
+    window.StartRecovery(TRecoveryKeeper::DefaultFolder());
 }
 
 TEST_F(WindowTest, PrintingWritesThePlanOntoThePage)
