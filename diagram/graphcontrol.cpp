@@ -82,7 +82,8 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
             graphObject->fZStamp = ++fNextZStamp;
         else
             RenumberZStamps();
-        fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
+        if (fDeferFiling == 0)
+            fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
         SyncGraphBounds(graphObject);
         if (fChangeObserver)
             fChangeObserver->ObjectAdded(graphObject);
@@ -135,7 +136,8 @@ TRect TGraphControl::IndexRectOf(const TGraphObject* graphObject) const
 
 void TGraphControl::VisualRectChanged(TGraphObject* graphObject, const TRect& before)
 {
-    fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
+    if (fDeferFiling == 0 || graphObject->fSpatialEntry.Filed)
+        fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
     if (graphObject->fInBounds)
         fGraphBounds.Move(before, graphObject->fVisualRect);
 }
@@ -152,6 +154,15 @@ void TGraphControl::RebuildSpatialIndex()
     fSpatialIndex.Clear();
     for (int i = 0; i < fObjects.Count(); ++i)
         fSpatialIndex.Update(fObjects.Items(i), IndexRectOf(fObjects.Items(i)));
+}
+
+void TGraphControl::FileUnfiledObjects()
+{
+    for (int i = 0; i < fObjects.Count(); ++i) {
+        TGraphObject* o = fObjects.Items(i);
+        if (!o->fSpatialEntry.Filed)
+            fSpatialIndex.Update(o, IndexRectOf(o));
+    }
 }
 
 TGraphObject* TGraphControl::FindObjectAt(int x, int y, TGraphObject* lookAfter)
@@ -232,10 +243,12 @@ void TGraphControl::IndexID(uint32_t id, TGraphObject* graphObject)
     if (carrier.Count == 0) {
         carrier.Object = graphObject;
     } else {
-        auto& carriers = fSharedIDs[id];
-        if (carrier.Count == 1)
-            carriers[carrier.Object] = 1;
-        ++carriers[graphObject];
+        auto& places = fSharedIDs[id];
+        if (carrier.Count == 1) {
+            places.reserve(2);
+            places.assign(1, carrier.Object);
+        }
+        places.push_back(graphObject);
     }
     ++carrier.Count;
 }
@@ -253,12 +266,13 @@ void TGraphControl::UnindexID(uint32_t id, TGraphObject* graphObject)
     auto shared = fSharedIDs.find(id);
     if (shared == fSharedIDs.end())
         return;
-    auto& carriers = shared->second;
-    if (auto place = carriers.find(graphObject); place != carriers.end() && --place->second <= 0)
-        carriers.erase(place);
+    // One place of the object goes; the newest first, as the newcomers of a read stand last.
+    auto& places = shared->second;
+    if (auto place = std::find(places.rbegin(), places.rend(), graphObject); place != places.rend())
+        places.erase(std::next(place).base());
     // Back to one carrier: it is the one left among the sharers.
-    if (carrier.Count == 1 && !carriers.empty()) {
-        carrier.Object = carriers.begin()->first;
+    if (carrier.Count == 1 && !places.empty()) {
+        carrier.Object = places.front();
         fSharedIDs.erase(shared);
     }
 }

@@ -697,7 +697,11 @@ private:
     TRect IndexRectOf(const TGraphObject* graphObject) const;
     void RenumberZStamps();
     void RebuildSpatialIndex();
+    // Files the objects of Objects that the spatial index does not hold yet.
+    void FileUnfiledObjects();
     TSpatialIndex fSpatialIndex;
+    // While above 0 (a read is under way), newcomers are filed once, when it ends.
+    int fDeferFiling = 0;
     uint64_t fNextZStamp = 0;
     std::vector<TGraphObject*> fCandidates; // scratch for FindObjectAt
 
@@ -721,8 +725,8 @@ private:
         int Count = 0;
     };
     std::unordered_map<uint32_t, TIDCarrier> fIDsInUse;
-    // For the identifiers with Count > 1: each carrier and the number of its places.
-    std::unordered_map<uint32_t, std::unordered_map<TGraphObject*, int>> fSharedIDs;
+    // For the identifiers with Count > 1: each carrier once per place it holds.
+    std::unordered_map<uint32_t, std::vector<TGraphObject*>> fSharedIDs;
 
     // --- View and scroll-bar fields -----------------------------------------------------------
     TColor fColor = clWindow;

@@ -321,13 +321,23 @@ TRect TGraphNode::LayoutCaption()
 void TGraphNode::PlaceText(bool recalc, int dX, int dY)
 {
     if (recalc) {
-        fTextRect = LayoutCaption();
-    } else {
+        fCaptionStale = true;
+    } else if (!fCaptionStale) {
         fTextRect.Left += dX;
         fTextRect.Right += dX;
         fTextRect.Top += dY;
         fTextRect.Bottom += dY;
     }
+}
+
+void TGraphNode::CaptionNeeded() const
+{
+    if (!fCaptionStale)
+        return;
+    // Laying out fills caches only: what the node shows does not change, so a const node may do it.
+    auto* self = const_cast<TGraphNode*>(this);
+    self->fCaptionStale = false;
+    self->fTextRect = self->LayoutCaption();
 }
 
 // --- Hit testing and anchors -----------------------------------------------------------------------
@@ -361,7 +371,7 @@ THitCode TGraphNode::ShapeHitTest(TPoint pt)
     THitCode code = hitNone;
     if (fRegion.ContainsPoint(pt))
         code |= hitBody;
-    if (Options().Has(TGraphObjectOption::goShowCaption) && fTextRect.Contains(pt))
+    if (Options().Has(TGraphObjectOption::goShowCaption) && TextRect().Contains(pt))
         code |= hitCaption;
     return code;
 }
@@ -548,6 +558,7 @@ void TGraphNode::DrawOutline(TCanvas& canvas)
 
 void TGraphNode::DrawCaption(TCanvas& canvas)
 {
+    CaptionNeeded();
     if (fTextToShow.empty())
         return;
     const TBkMode oldBk = canvas.BkMode();

@@ -56,7 +56,12 @@ public:
 
     // The outline in graph coordinates (rebuilt on resize, shifted on move).
     const TRegion& Region() const { return fRegion; }
-    const TRect& TextRect() const { return fTextRect; }
+    // The caption's rectangle; laid out when first asked for after a change (see PlaceText).
+    const TRect& TextRect() const
+    {
+        CaptionNeeded();
+        return fTextRect;
+    }
 
     TPoint AnchorPoint() const override { return Center(); }
     TPoint AnchorPointFrom(TPoint refPt) const override;
@@ -74,7 +79,10 @@ protected:
     ~TGraphNode() override;
 
     void Prepare() override;
+    // A layout (recalc) is only noted here: measuring text costs, and a plan read from a document
+    // would measure every caption before any is shown. CaptionNeeded lays it out.
     void PlaceText(bool recalc, int dX, int dY) override;
+    void CaptionNeeded() const override;
     void BoundsShifted(int dX, int dY, int dW, int dH) override;
     void DrawMarkers(TCanvas& canvas) override;
     void DrawOutline(TCanvas& canvas) override;
@@ -117,6 +125,9 @@ protected:
 
 private:
     void BackgroundChanged(TPicture* sender);
+
+    // The caption waits for its layout: fTextRect and fTextToShow are not yet valid.
+    bool fCaptionStale = false;
 
     TAlignment fAlignment = TAlignment::taCenter;
     TTextLayout fLayout = TTextLayout::tlCenter;

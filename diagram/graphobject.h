@@ -25,6 +25,7 @@
 #include "diagram/graphobjectlist.h"
 #include "diagram/graphtypes.h"
 #include "diagram/persistent.h"
+#include "diagram/spatialindex.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 
@@ -111,7 +112,12 @@ public:
     void SetText(const std::u16string& value);
     const std::u16string& Hint() const { return fHint; }
     void SetHint(const std::u16string& value);
-    const std::u16string& TextToShow() const { return fTextToShow; }
+    // The part of the caption that shows (laid out first when a layout is pending).
+    const std::u16string& TextToShow() const
+    {
+        CaptionNeeded();
+        return fTextToShow;
+    }
     TGraphObjectOptions Options() const { return fOptions; }
     void SetOptions(TGraphObjectOptions value);
     bool Visible() const { return fVisible; }
@@ -257,6 +263,8 @@ protected:
     virtual void ResolveReferences() {}
     virtual void AdjustToReferences() {}
     virtual void PlaceText(bool recalc, int dX, int dY);
+    // Lays out a caption whose layout PlaceText left pending; the base has none pending.
+    virtual void CaptionNeeded() const {}
     virtual void ReportChange(TGraphChangeFlags flags);
     virtual void BoundsShifted(int dX, int dY, int dW, int dH);
     virtual void DependentListChanged(TGraphObject* graphObject, TGraphObjectListAction action);
@@ -292,6 +300,7 @@ private:
     friend class TGraphControl;
     // A link keeps the link lists of the objects its ends are hooked to.
     friend class TGraphLink;
+    friend class TSpatialIndex;
 
     void StyleChanged(TGraphicsObject* sender);
     void ListChanged(TGraphObjectList* sender, TGraphObject* graphObject, TGraphObjectListAction action);
@@ -327,6 +336,8 @@ private:
     // Grows with the object's place in Objects; the graph renumbers after a reorder.
     uint64_t fZStamp = 0;
     TRect fVisualRect;
+    // Where the graph's spatial index filed the object (the index keeps this).
+    TSpatialEntry fSpatialEntry;
 };
 
 // Defines the class descriptor of a concrete graph object class.

@@ -25,11 +25,11 @@ void TGraphObjectList::Notify(TGraphObject* Item, TGraphObjectListAction Action)
         fOnChange(this, Item, Action);
 }
 
-// A fixed step rather than a proportional one: lists stay small and their capacity is observable.
+// The capacity grows by a fixed step rather than a proportional one: it is observable. The storage
+// follows the items instead: most lists of an object hold one or two, and a plan has many objects.
 void TGraphObjectList::Grow()
 {
-    fItems.resize(fCapacity + (fCount < 64 ? 16 : 8));
-    fCapacity = static_cast<int32_t>(fItems.size());
+    fCapacity += fCount < 64 ? 16 : 8;
 }
 
 int TGraphObjectList::Add(TGraphObject* Item)
@@ -37,7 +37,7 @@ int TGraphObjectList::Add(TGraphObject* Item)
     if (fCount == fCapacity)
         Grow();
     const int Index = fCount;
-    fItems[Index] = Item;
+    fItems.push_back(Item);
     ++fCount;
     if (Item)
         Notify(Item, TGraphObjectListAction::glAdded);
@@ -49,8 +49,7 @@ void TGraphObjectList::Insert(int Index, TGraphObject* Item)
     CheckIndex(Index, fCount);
     if (fCount == fCapacity)
         Grow();
-    std::move_backward(fItems.begin() + Index, fItems.begin() + fCount, fItems.begin() + fCount + 1);
-    fItems[Index] = Item;
+    fItems.insert(fItems.begin() + Index, Item);
     ++fCount;
     if (Item)
         Notify(Item, TGraphObjectListAction::glAdded);
@@ -60,9 +59,8 @@ void TGraphObjectList::Delete(int Index)
 {
     CheckIndex(Index, fCount - 1);
     TGraphObject* Item = fItems[Index];
-    std::move(fItems.begin() + Index + 1, fItems.begin() + fCount, fItems.begin() + Index);
+    fItems.erase(fItems.begin() + Index);
     --fCount;
-    fItems[fCount] = nullptr;
     // Walking forward, deleting the current item (or an earlier one) must let Next answer the item
     // that followed; walking backward, Prior answers the item before the deleted one.
     auto adjust = [Index](TListEnumState& e) {
@@ -117,9 +115,14 @@ void TGraphObjectList::SetCapacity(int Value)
         return;
     while (fCount > Value)
         Delete(fCount - 1);
-    fItems.resize(std::max(Value, 0));
-    fItems.shrink_to_fit();
-    fCapacity = static_cast<int32_t>(fItems.size());
+    // A capacity set on purpose (a read that knows how many objects come) is storage too.
+    fCapacity = std::max(Value, 0);
+    if (fItems.capacity() != static_cast<size_t>(fCapacity)) {
+        std::vector<TGraphObject*> items;
+        items.reserve(static_cast<size_t>(fCapacity));
+        items.assign(fItems.begin(), fItems.end());
+        fItems.swap(items);
+    }
 }
 
 void TGraphObjectList::Clear()

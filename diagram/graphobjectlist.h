@@ -103,7 +103,7 @@ private:
     void CheckIndex(int Index, int Limit) const;
     TGraphObject* StepTo(int32_t Current);
 
-    std::vector<TGraphObject*> fItems; // its size is the capacity
+    std::vector<TGraphObject*> fItems; // its size is Count; Capacity is kept apart
     int32_t fCount = 0;
     int32_t fCapacity = 0;
     TGraphObjectListEvent fOnChange;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "diagram/graphobject.h"
+
 namespace {
 void EraseOne(std::vector<TGraphObject*>& v, TGraphObject* o)
 {
@@ -12,6 +14,11 @@ void EraseOne(std::vector<TGraphObject*>& v, TGraphObject* o)
     }
 }
 } // namespace
+
+TSpatialEntry& TSpatialIndex::EntryOf(TGraphObject* object)
+{
+    return object->fSpatialEntry;
+}
 
 bool TSpatialIndex::Oversized(const TRect& r)
 {
@@ -54,32 +61,41 @@ void TSpatialIndex::Unfile(TGraphObject* object, const TRect& r)
 
 void TSpatialIndex::Update(TGraphObject* object, const TRect& rect)
 {
-    auto it = fRects.find(object);
-    if (it != fRects.end()) {
-        if (it->second == rect)
+    TSpatialEntry& entry = EntryOf(object);
+    if (entry.Filed) {
+        if (entry.Rect == rect)
             return;
-        Unfile(object, it->second);
-        it->second = rect;
-    } else {
-        fRects.emplace(object, rect);
+        Unfile(object, entry.Rect);
+        --fFiled;
     }
-    File(object, rect);
+    entry.Rect = rect;
+    entry.Filed = rect.Right >= rect.Left && rect.Bottom >= rect.Top;
+    if (entry.Filed) {
+        File(object, rect);
+        ++fFiled;
+    }
 }
 
 void TSpatialIndex::Remove(TGraphObject* object)
 {
-    auto it = fRects.find(object);
-    if (it == fRects.end())
+    TSpatialEntry& entry = EntryOf(object);
+    if (!entry.Filed)
         return;
-    Unfile(object, it->second);
-    fRects.erase(it);
+    Unfile(object, entry.Rect);
+    entry.Filed = false;
+    --fFiled;
 }
 
 void TSpatialIndex::Clear()
 {
+    for (auto& [key, objects] : fCells)
+        for (TGraphObject* o : objects)
+            EntryOf(o).Filed = false;
+    for (TGraphObject* o : fOversized)
+        EntryOf(o).Filed = false;
     fCells.clear();
-    fRects.clear();
     fOversized.clear();
+    fFiled = 0;
 }
 
 void TSpatialIndex::Query(TPoint pt, std::vector<TGraphObject*>& out) const

@@ -13,6 +13,14 @@
 
 class TGraphObject;
 
+// Where the index filed an object, kept inside the object so that refiling or removing it costs no
+// lookup. Filed is false while the object lies in no cell (never filed, removed, or without area).
+struct TSpatialEntry
+{
+    TRect Rect;
+    bool Filed = false;
+};
+
 class TSpatialIndex
 {
 public:
@@ -25,13 +33,15 @@ public:
     // Appends the objects that may touch rect (an object may come more than once). False, with
     // nothing appended, when rect spans more than maxCells cells: walking everything is cheaper then.
     bool Query(const TRect& rect, std::vector<TGraphObject*>& out, int64_t maxCells) const;
-    size_t Size() const { return fRects.size(); }
+    // The number of objects filed under a cell or kept aside.
+    size_t Size() const { return fFiled; }
 
 private:
     static constexpr int kCellShift = 7; // 128 graph units a cell
     static constexpr int64_t kMaxCells = 64;
 
     static int64_t Cell(int32_t v) { return static_cast<int64_t>(v) >> kCellShift; }
+    static TSpatialEntry& EntryOf(TGraphObject* object);
     static uint64_t Key(int64_t cx, int64_t cy)
     {
         return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
@@ -41,6 +51,6 @@ private:
     static bool Oversized(const TRect& rect);
 
     std::unordered_map<uint64_t, std::vector<TGraphObject*>> fCells;
-    std::unordered_map<TGraphObject*, TRect> fRects;
+    size_t fFiled = 0;
     std::vector<TGraphObject*> fOversized;
 };

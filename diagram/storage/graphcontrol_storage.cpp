@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "diagram/finally.h"
@@ -28,6 +27,62 @@ void ReadDocumentSignature(TStream& stream)
     if (stream.Read(sig, 4) != 4 || std::memcmp(sig, kDocumentSignature, 4) != 0)
         throw EGraphStreamError();
 }
+
+// A count per identifier in one block reserved up front: renumbering a read touches a few
+// identifiers per newcomer, and a node allocated for each would cost more than the renumbering.
+// Open addressing with linear probing; entries are never removed.
+class TIDCounts
+{
+public:
+    explicit TIDCounts(size_t expected)
+    {
+        size_t size = 16;
+        while (size < 2 * expected)
+            size *= 2;
+        fSlots.resize(size);
+    }
+    // The count of id, made with `initial` when id is new.
+    template <class InitFn> int& Get(uint32_t id, InitFn&& initial)
+    {
+        const size_t mask = fSlots.size() - 1;
+        size_t i = (id * size_t{0x9E3779B1u}) & mask;
+        while (fSlots[i].Used && fSlots[i].ID != id)
+            i = (i + 1) & mask;
+        TSlot& slot = fSlots[i];
+        if (!slot.Used) {
+            if (2 * (fUsed + 1) > fSlots.size()) {
+                Rehash();
+                return Get(id, initial);
+            }
+            slot = {id, initial(), true};
+            ++fUsed;
+        }
+        return slot.Count;
+    }
+    int& operator[](uint32_t id)
+    {
+        return Get(id, [] { return 0; });
+    }
+
+private:
+    struct TSlot
+    {
+        uint32_t ID = 0;
+        int Count = 0;
+        bool Used = false;
+    };
+    void Rehash()
+    {
+        std::vector<TSlot> old(fSlots.size() * 2);
+        old.swap(fSlots);
+        fUsed = 0;
+        for (const TSlot& s : old)
+            if (s.Used)
+                Get(s.ID, [&] { return s.Count; });
+    }
+    std::vector<TSlot> fSlots;
+    size_t fUsed = 0;
+};
 
 // The identifiers in use as runs of consecutive numbers, so that "the first free number from here
 // upwards" costs a logarithm instead of a walk over every number in use.
@@ -68,6 +123,17 @@ public:
         if (id < end)
             fRuns[id + 1] = end;
     }
+    // Adds ascending identifiers (duplicates allowed) to runs that hold none yet.
+    void AddSorted(const std::vector<uint32_t>& ids)
+    {
+        for (size_t i = 0; i < ids.size();) {
+            size_t j = i;
+            while (j + 1 < ids.size() && (ids[j + 1] == ids[j] || ids[j + 1] == ids[j] + 1))
+                ++j;
+            fRuns.emplace_hint(fRuns.end(), ids[i], ids[j]);
+            i = j + 1;
+        }
+    }
     uint32_t FirstFreeFrom(uint32_t id) const
     {
         auto it = fRuns.upper_bound(id);
@@ -81,37 +147,46 @@ private:
     std::map<uint32_t, uint32_t> fRuns; // first -> last, inclusive
 };
 
-// Counts of holders per identifier, mirrored into runs of the identifiers with at least one.
-class TIDTally
+// Counts of holders per identifier, mirrored into runs of the identifiers with at least one. The
+// counts start as the graph's identifier index has them and are copied from it when first touched:
+// the index changes only at identifiers that were touched here first.
+template <class TIDIndex> class TIDTally
 {
 public:
-    // From the graph's identifier index: identifier -> carrier with its Count.
-    template <class TIDIndex> explicit TIDTally(const TIDIndex& inUse)
+    explicit TIDTally(const TIDIndex& inUse, size_t expectedTouches) : fInUse(inUse), fCounts(expectedTouches)
     {
-        for (const auto& [id, carrier] : inUse) {
-            if (carrier.Count > 0) {
-                fCounts[id] = carrier.Count;
-                fRuns.Add(id);
-            }
-        }
+        std::vector<uint32_t> ids;
+        ids.reserve(inUse.size());
+        for (const auto& [id, carrier] : inUse)
+            if (carrier.Count > 0)
+                ids.push_back(id);
+        std::sort(ids.begin(), ids.end());
+        fRuns.AddSorted(ids);
     }
     void Add(uint32_t id)
     {
-        if (fCounts[id]++ == 0)
+        if (CountOf(id)++ == 0)
             fRuns.Add(id);
     }
     void Remove(uint32_t id)
     {
-        auto it = fCounts.find(id);
-        if (it != fCounts.end() && --it->second == 0) {
-            fCounts.erase(it);
+        int& count = CountOf(id);
+        if (count > 0 && --count == 0)
             fRuns.Remove(id);
-        }
     }
     uint32_t FirstFreeFrom(uint32_t id) const { return fRuns.FirstFreeFrom(id); }
 
 private:
-    std::unordered_map<uint32_t, int> fCounts;
+    int& CountOf(uint32_t id)
+    {
+        return fCounts.Get(id, [&] {
+            const auto base = fInUse.find(id);
+            return base != fInUse.end() ? std::max(base->second.Count, 0) : 0;
+        });
+    }
+
+    const TIDIndex& fInUse;
+    TIDCounts fCounts;
     TIDRuns fRuns;
 };
 
@@ -264,7 +339,10 @@ void TGraphControl::ReadObjectList(TStream& stream)
     const TPictureBudget pictures;
     BeginUpdate();
     ++SuspendQueryEvents;
+    ++fDeferFiling;
     TFinally end([this] {
+        if (--fDeferFiling == 0)
+            FileUnfiledObjects();
         --SuspendQueryEvents;
         EndUpdate();
     });
@@ -276,6 +354,10 @@ void TGraphControl::ReadObjectList(TStream& stream)
         std::min<uint64_t>(static_cast<uint64_t>(count), stream.Remaining() / kMinEntrySize);
     if (first + believable > static_cast<uint64_t>(fObjects.Capacity()))
         fObjects.SetCapacity(first + static_cast<int>(believable));
+    // Newcomers of a merge or a paste share their identifiers with the objects already here until
+    // they are renumbered.
+    fSharedIDs.reserve(std::min(fIDsInUse.size(), static_cast<size_t>(believable)));
+    fIDsInUse.reserve(fIDsInUse.size() + static_cast<size_t>(believable));
     for (int32_t i = 0; i < count; ++i)
         ReadObject(stream);
     RenumberNewObjects(first);
@@ -289,21 +371,37 @@ void TGraphControl::RenumberNewObjects(int first)
     // changes, the references of the other newcomers to the old number follow it, unless a later
     // newcomer carries that number too (it is the one the references name, as FindObjectByID takes
     // the last match) or the number was 0 (which names nothing).
-    TIDTally tally(fIDsInUse);
-    std::unordered_map<uint32_t, int> laterCarriers;
-    std::unordered_map<uint32_t, std::vector<TGraphObject*>> referrers;
     const int count = fObjects.Count();
+    if (first >= count)
+        return;
+    // The usual load: every newcomer carries a number no other object has, and keeps it.
+    bool clash = false;
+    for (int i = first; i < count && !clash; ++i) {
+        const uint32_t id = fObjects.Items(i)->ID();
+        const auto it = fIDsInUse.find(id);
+        clash = id == 0 || it == fIDsInUse.end() || it->second.Count != 1;
+    }
+    if (!clash)
+        return;
+
+    const auto newcomers = static_cast<size_t>(count - first);
+    TIDTally tally(fIDsInUse, 2 * newcomers);
+    TIDCounts laterCarriers(newcomers);
+    // (referenced identifier, link) in list order, sorted by identifier below.
+    std::vector<std::pair<uint32_t, TGraphObject*>> referrers;
     for (int i = first; i < count; ++i) {
         TGraphObject* o = fObjects.Items(i);
         ++laterCarriers[o->ID()];
         if (o->IsLink()) {
             auto* link = static_cast<TGraphLink*>(o);
             if (link->SourceID() != 0)
-                referrers[link->SourceID()].push_back(o);
+                referrers.emplace_back(link->SourceID(), o);
             if (link->TargetID() != 0 && link->TargetID() != link->SourceID())
-                referrers[link->TargetID()].push_back(o);
+                referrers.emplace_back(link->TargetID(), o);
         }
     }
+    std::stable_sort(referrers.begin(), referrers.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i = first; i < count && i < fObjects.Count(); ++i) {
         TGraphObject* o = fObjects.Items(i);
         const uint32_t oldID = o->ID();
@@ -319,10 +417,11 @@ void TGraphControl::RenumberNewObjects(int first)
             continue;
         }
         o->RemapID(oldID, newID);
-        if (auto it = referrers.find(oldID); it != referrers.end())
-            for (TGraphObject* r : it->second)
-                if (r != o)
-                    r->RemapID(oldID, newID);
+        auto r = std::lower_bound(referrers.begin(), referrers.end(), oldID,
+                                  [](const auto& entry, uint32_t id) { return entry.first < id; });
+        for (; r != referrers.end() && r->first == oldID; ++r)
+            if (r->second != o)
+                r->second->RemapID(oldID, newID);
     }
 }
 

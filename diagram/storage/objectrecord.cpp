@@ -16,16 +16,31 @@ namespace {
     throw EGraphStreamError(FormatStreamMessage(SUnknownProperty, {name}));
 }
 
-std::vector<std::string_view> SplitPath(std::string_view name)
+// The names of a property path ("G.Pen.Width"). No valid path has more than three; a longer one is
+// cut after the fourth name, which is enough to refuse it.
+struct TPropertyPath
 {
-    std::vector<std::string_view> parts;
+    std::string_view Names[4];
+    size_t Count = 0;
+    std::string_view Last; // the last name of the whole path
+
+    std::string_view operator[](size_t i) const { return Names[i]; }
+    size_t size() const { return Count; }
+};
+
+TPropertyPath SplitPath(std::string_view name)
+{
+    TPropertyPath path;
     size_t start = 0;
     for (;;) {
         const size_t dot = name.find('.', start);
-        parts.push_back(
-            name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        const std::string_view part =
+            name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (path.Count < std::size(path.Names))
+            path.Names[path.Count++] = part;
+        path.Last = part;
         if (dot == std::string_view::npos)
-            return parts;
+            return path;
         start = dot + 1;
     }
 }
@@ -151,7 +166,7 @@ void SkipObjectRecord(TPropertyReader& reader)
         const std::string name = reader.ReadShortString(); // the parts of the path point into it
         const auto path = SplitPath(name);
         // The margins are the one property stored as four values.
-        const int values = SameIdent(path.back(), "BackgroundMargins") ? 4 : 1;
+        const int values = SameIdent(path.Last, "BackgroundMargins") ? 4 : 1;
         for (int i = 0; i < values; ++i)
             reader.SkipValue();
     }
