@@ -176,7 +176,7 @@
     </message>
     <message>
         <source>双人床(有床头柜)</source>
-        <translation>Double bed (bedside tables)</translation>
+        <translation>Bed, nightstands</translation>
     </message>
     <message>
         <source>单人沙发</source>
@@ -256,11 +256,11 @@
     </message>
     <message>
         <source>门窗,楼梯</source>
-        <translation>Doors, windows, stairs</translation>
+        <translation>Openings</translation>
     </message>
     <message>
         <source>床,桌柜,沙发</source>
-        <translation>Beds, tables, sofas</translation>
+        <translation>Furniture</translation>
     </message>
     <message>
         <source>其它</source>
