@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -201,7 +202,10 @@ int main(int argc, char** argv)
 {
     // Captions are measured while a document loads; that needs no screen. Qt's own notes (about
     // runtime folders and the like) are not the tool's output: stderr carries only our errors.
-    if (!std::getenv("QT_QPA_PLATFORM"))
+    // A thumbnail is drawn for a file manager, which may run us where no display is reachable (a
+    // sandbox) whatever platform its environment names.
+    const bool thumbnail = argc > 1 && std::strcmp(argv[1], "thumbnail") == 0;
+    if (thumbnail || !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // The arguments are taken before the application strips the ones it knows, so that a file named
