@@ -3,10 +3,13 @@
 // back what the window saved.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 
@@ -77,6 +80,16 @@ protected:
         fOriginal = DumpObjects(fPlan, error);
         ASSERT_FALSE(fOriginal.isEmpty()) << error;
 
+        // Recovery copies every second, so that a killed designer's test need not wait half a minute.
+        fs::create_directories(fRoot / "home" / ".config" / "Domiplan");
+        WriteFile(fRoot / "home" / ".config" / "Domiplan" / "Domiplan.conf",
+                  "[Recovery]\nIntervalSeconds=1\n");
+        ASSERT_NO_FATAL_FAILURE(StartDesigner());
+    }
+
+    // Starts the designer with the plan on the command line and waits for its window to show it.
+    void StartDesigner()
+    {
         QProcessEnvironment env = ProgramEnvironment(fRoot / "home");
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", fDisplay);
@@ -88,17 +101,17 @@ protected:
                                              QStringList{Q(fPlan)}, env, fRoot);
         ASSERT_TRUE(fDomiplan->Started()) << fDomiplan->StartError();
 
+        // The main window, once it shows the plan (a question box is titled with the program's name).
+        const QString pattern = "^" + QRegularExpression::escape(QString::fromStdString(Title(false))) + "$";
+        fWindow.clear();
         WaitUntil(
             [&] {
-                const TRun search =
-                    Xdotool(fDisplay, {"search", "--onlyvisible", "--name", QString::fromUtf8(kAppTitle)});
+                const TRun search = Xdotool(fDisplay, {"search", "--onlyvisible", "--name", pattern});
                 fWindow = QString::fromStdString(search.Out).split('\n', Qt::SkipEmptyParts).value(0);
                 return !fWindow.isEmpty() || !fDomiplan->Running();
             },
             kStartTimeout);
-        ASSERT_FALSE(fWindow.isEmpty()) << "no window titled " << kAppTitle << " appeared";
-        ASSERT_TRUE(WaitForTitle(Title(false)))
-            << "the window did not load the plan named on the command line";
+        ASSERT_FALSE(fWindow.isEmpty()) << "no window showing the plan named on the command line appeared";
         const auto geometry = WindowGeometry(fDisplay, fWindow);
         ASSERT_TRUE(geometry);
         fHeight = geometry->Height;
@@ -283,6 +296,43 @@ TEST_F(Desktop, QuittingAChangedPlanAsksAndKeepsThePlanUnlessSaved)
     EXPECT_EQ(fDomiplan->ExitCode(), 0)
         << "Domiplan did not end cleanly (a sanitizer's report is shown below)";
     EXPECT_EQ(Slurp(fPlan), fOriginalBytes) << "the plan was written though the user said No";
+}
+
+TEST_F(Desktop, AKilledDesignerLosesAtMostItsLastSecondsOfWork)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawWall({300, 300}, {500, 300}));
+    // The copy follows within the interval (one second here, thirty by default).
+    const QDir recovery(Q(fRoot / "home" / ".local/share" / "Domiplan" / "Domiplan" / "recovery"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !recovery.entryList({"*.ini"}, QDir::Files).isEmpty(); }, kStepTimeout))
+        << "no recovery copy was written";
+    ::kill(static_cast<pid_t>(fDomiplan->Pid()), SIGKILL);
+    ASSERT_TRUE(fDomiplan->WaitForExit(kStepTimeout));
+
+    // The next start offers the copy; 恢复 is the default button.
+    ASSERT_NO_FATAL_FAILURE(StartDesigner());
+    const QString box = QuestionBox(kStepTimeout);
+    ASSERT_FALSE(box.isEmpty()) << "the recovery copy was not offered";
+    ASSERT_NO_FATAL_FAILURE(Keys(box, "Return"));
+    ASSERT_TRUE(WaitForTitle(Title(true)))
+        << "the restored plan is not the changed plan under its name; title "
+        << WindowName(fDisplay, fWindow);
+    // Saved where the user had it, and gone from the recovery folder.
+    ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+s"));
+    ASSERT_TRUE(WaitForTitle(Title(false)));
+    ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+q"));
+    ASSERT_TRUE(fDomiplan->WaitForExit(kStepTimeout));
+    EXPECT_EQ(fDomiplan->ExitCode(), 0);
+    EXPECT_TRUE(recovery.entryList({"*.fpd"}, QDir::Files).isEmpty());
+
+    std::string error;
+    const QJsonArray saved = DumpObjects(fPlan, error);
+    ASSERT_FALSE(saved.isEmpty()) << error;
+    int walls = 0;
+    for (const QJsonValue& v : saved)
+        walls += v.toObject().value("class").toString() == "TWallLine";
+    EXPECT_EQ(saved.size(), fOriginal.size() + 1);
+    EXPECT_EQ(walls, 1) << "the wall drawn before the kill was lost";
 }
 
 } // namespace
