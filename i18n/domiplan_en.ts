@@ -393,6 +393,64 @@
         <source>已导出 %1</source>
         <translation>Exported %1</translation>
     </message>
+    <message>
+        <source>修改文字</source>
+        <translation>Change text</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>画线</source>
+        <translation>Draw wall</translation>
+    </message>
+    <message>
+        <source>编辑线条</source>
+        <translation>Edit wall</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>调整大小</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>无法写入恢复副本：%1
+设计仍在内存中，请尽快保存。</source>
+        <translation>The recovery copy cannot be written: %1
+The plan is still in memory; please save it soon.</translation>
+    </message>
+    <message>
+        <source>未命名</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>户型图设计器上次没有正常退出。
+找到“%1”的恢复副本（%2）。</source>
+        <translation>Floor Plan Designer did not end normally last time.
+A recovery copy of “%1” was found (%2).</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>放弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>恢复副本无法读取：%1
+它已移到 %2</source>
+        <translation>The recovery copy cannot be read: %1
+It was moved to %2</translation>
+    </message>
 </context>
 <context>
     <name>TPlanDocument</name>
