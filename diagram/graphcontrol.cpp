@@ -77,12 +77,16 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
             return;
         }
         ++graphObject->fInObjects;
-        IndexID(graphObject->ID(), graphObject);
+        // A read numbers its newcomers first and indexes them when it ends.
+        if (fReading == 0 || graphObject->fIDIndexed) {
+            IndexID(graphObject->ID(), graphObject);
+            graphObject->fIDIndexed = true;
+        }
         if (fObjects.Count() > 0 && fObjects.Items(fObjects.Count() - 1) == graphObject)
             graphObject->fZStamp = ++fNextZStamp;
         else
             RenumberZStamps();
-        if (fDeferFiling == 0)
+        if (fReading == 0)
             fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
         SyncGraphBounds(graphObject);
         if (fChangeObserver)
@@ -94,9 +98,12 @@ void TGraphControl::ObjectsListChanged(TGraphObjectList*, TGraphObject* graphObj
         if (graphObject->Owner() != this)
             return;
         --graphObject->fInObjects;
-        UnindexID(graphObject->ID(), graphObject);
-        if (graphObject->fInObjects <= 0)
+        if (graphObject->fIDIndexed)
+            UnindexID(graphObject->ID(), graphObject);
+        if (graphObject->fInObjects <= 0) {
+            graphObject->fIDIndexed = false;
             fSpatialIndex.Remove(graphObject);
+        }
         SyncGraphBounds(graphObject);
         if (fChangeObserver && !fDestroying && graphObject->fInObjects <= 0)
             fChangeObserver->ObjectRemoved(graphObject);
@@ -136,7 +143,7 @@ TRect TGraphControl::IndexRectOf(const TGraphObject* graphObject) const
 
 void TGraphControl::VisualRectChanged(TGraphObject* graphObject, const TRect& before)
 {
-    if (fDeferFiling == 0 || graphObject->fSpatialEntry.Filed)
+    if (fReading == 0 || graphObject->fSpatialEntry.Filed)
         fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
     if (graphObject->fInBounds)
         fGraphBounds.Move(before, graphObject->fVisualRect);
@@ -154,6 +161,19 @@ void TGraphControl::RebuildSpatialIndex()
     fSpatialIndex.Clear();
     for (int i = 0; i < fObjects.Count(); ++i)
         fSpatialIndex.Update(fObjects.Items(i), IndexRectOf(fObjects.Items(i)));
+}
+
+void TGraphControl::IndexNewcomers()
+{
+    // Once per place, so an object standing twice counts twice.
+    std::vector<TGraphObject*> places;
+    for (int i = 0; i < fObjects.Count(); ++i)
+        if (TGraphObject* o = fObjects.Items(i); !o->fIDIndexed)
+            places.push_back(o);
+    for (TGraphObject* o : places)
+        IndexID(o->fID, o);
+    for (TGraphObject* o : places)
+        o->fIDIndexed = true;
 }
 
 void TGraphControl::FileUnfiledObjects()
@@ -304,9 +324,11 @@ void TGraphControl::ChangeObjectID(TGraphObject* graphObject, uint32_t newID)
 {
     if (graphObject->fID == newID)
         return;
-    for (int i = 0; i < graphObject->fInObjects; ++i) {
-        UnindexID(graphObject->fID, graphObject);
-        IndexID(newID, graphObject);
+    if (graphObject->fIDIndexed) {
+        for (int i = 0; i < graphObject->fInObjects; ++i) {
+            UnindexID(graphObject->fID, graphObject);
+            IndexID(newID, graphObject);
+        }
     }
     graphObject->fID = newID;
 }
@@ -319,8 +341,8 @@ TGraphObject* TGraphControl::FindObjectByID(uint32_t id) const
     if (it->second.Count == 1)
         return it->second.Object;
     // A shared identifier names the last of its carriers, as the references read with them do (see
-    // RenumberNewObjects). Sharing lasts only while a read is in flight or after one failed, so the
-    // walk is rare and short: the newcomers stand at the end.
+    // RenumberNewObjects). Only a read that failed leaves identifiers shared, so the walk is rare and
+    // short: the newcomers stand at the end.
     for (int i = fObjects.Count() - 1; i >= 0; --i) {
         TGraphObject* o = fObjects.Items(i);
         if (o->ID() == id)

@@ -177,8 +177,9 @@ public:
     TGraphLink* InsertLink(const TPoints& points, TGraphObject* target, TGraphLinkClass linkClass = nullptr);
     TGraphLink* InsertLink(const TPoints& points, TGraphLinkClass linkClass = nullptr);
 
-    // The object carrying the identifier, from the identifier index. When several do (only while a
-    // read is in flight or after one failed), the last of them in the object list.
+    // The object carrying the identifier, from the identifier index. When several do (only after a
+    // read failed), the last of them in the object list. A read's newcomers are found once it has
+    // read them all.
     TGraphObject* FindObjectByID(uint32_t id) const;
     int ObjectsCount(const TGraphObjectClass* cls = nullptr) const;
     int SelectedObjectsCount(const TGraphObjectClass* cls = nullptr) const;
@@ -699,9 +700,12 @@ private:
     void RebuildSpatialIndex();
     // Files the objects of Objects that the spatial index does not hold yet.
     void FileUnfiledObjects();
+    // Puts the places of the objects the identifier index does not hold yet into it.
+    void IndexNewcomers();
     TSpatialIndex fSpatialIndex;
-    // While above 0 (a read is under way), newcomers are filed once, when it ends.
-    int fDeferFiling = 0;
+    // While above 0 a read is under way: its newcomers are numbered, indexed and filed once, when
+    // it has read them all (or failed).
+    int fReading = 0;
     uint64_t fNextZStamp = 0;
     std::vector<TGraphObject*> fCandidates; // scratch for FindObjectAt
 
@@ -716,9 +720,9 @@ private:
     TGraphClipboardFormats fClipboardFormats{TGraphClipboardFormat::cfNative};
 
     // Identifiers in use: identifier -> the object carrying it and the number of places of fObjects
-    // that carry it (an object standing twice counts twice). Several objects share an identifier only
-    // while a read is in flight or after one failed; then fSharedIDs knows them all and Object is any
-    // one of them.
+    // that carry it (an object standing twice counts twice). The newcomers of a read in flight are
+    // not in it yet. Several objects share an identifier only after a read failed; then fSharedIDs
+    // knows them all and Object is any one of them.
     struct TIDCarrier
     {
         TGraphObject* Object = nullptr;

@@ -338,6 +338,9 @@ private:
     TRect fVisualRect;
     // Where the graph's spatial index filed the object (the index keeps this).
     TSpatialEntry fSpatialEntry;
+    // Whether the graph's identifier index holds the object's places (the graph keeps this; a read
+    // indexes its newcomers once they are numbered).
+    bool fIDIndexed = false;
 };
 
 // Defines the class descriptor of a concrete graph object class.

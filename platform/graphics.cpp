@@ -44,20 +44,43 @@ void TBrush::Assign(const TBrush& source)
     Changed();
 }
 
-DP_SETTER(TFont, Name, std::u16string, fName)
-DP_SETTER(TFont, Height, int, fHeight)
-DP_SETTER(TFont, Charset, uint8_t, fCharset)
-DP_SETTER(TFont, Color, TColor, fColor)
-DP_SETTER(TFont, Style, TFontStyles, fStyle)
-DP_SETTER(TFont, Pitch, TFontPitch, fPitch)
-DP_SETTER(TFont, Orientation, int, fOrientation)
-DP_SETTER(TFont, Quality, TFontQuality, fQuality)
+const std::shared_ptr<const TFont::TValue>& TFont::DefaultValue()
+{
+    static const std::shared_ptr<const TValue> value = std::make_shared<const TValue>();
+    return value;
+}
 
-#undef DP_SETTER
+template <class F> void TFont::Change(F&& change)
+{
+    auto value = std::make_shared<TValue>(*fValue);
+    change(*value);
+    fValue = std::move(value);
+    Changed();
+}
+
+// The setter pattern for the shared value: nothing when equal, else a changed copy.
+#define DP_FONT_SETTER(Name, Type)                                                                           \
+    void TFont::Set##Name(Type value)                                                                        \
+    {                                                                                                        \
+        if (fValue->Name == value)                                                                           \
+            return;                                                                                          \
+        Change([&](TValue& v) { v.Name = std::move(value); });                                               \
+    }
+
+DP_FONT_SETTER(Name, std::u16string)
+DP_FONT_SETTER(Height, int)
+DP_FONT_SETTER(Charset, uint8_t)
+DP_FONT_SETTER(Color, TColor)
+DP_FONT_SETTER(Style, TFontStyles)
+DP_FONT_SETTER(Pitch, TFontPitch)
+DP_FONT_SETTER(Orientation, int)
+DP_FONT_SETTER(Quality, TFontQuality)
+
+#undef DP_FONT_SETTER
 
 int TFont::Size() const
 {
-    return -MulDiv(fHeight, 72, PixelsPerInch);
+    return -MulDiv(fValue->Height, 72, PixelsPerInch);
 }
 
 void TFont::SetSize(int points)
@@ -67,13 +90,6 @@ void TFont::SetSize(int points)
 
 void TFont::Assign(const TFont& source)
 {
-    fName = source.fName;
-    fHeight = source.fHeight;
-    fCharset = source.fCharset;
-    fColor = source.fColor;
-    fStyle = source.fStyle;
-    fPitch = source.fPitch;
-    fOrientation = source.fOrientation;
-    fQuality = source.fQuality;
+    fValue = source.fValue;
     Changed();
 }

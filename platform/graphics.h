@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -217,45 +218,56 @@ public:
 
     // Face name. Names that are not installed (the usual Windows faces among them) draw with the
     // installed CJK face; see the canvas implementation for the exact mapping.
-    const std::u16string& Name() const { return fName; }
+    const std::u16string& Name() const { return fValue->Name; }
     void SetName(std::u16string value);
     // Negative: the character height (em size) in logical pixels. Positive: the cell height
     // (ascent + descent). 0: a default size.
-    int Height() const { return fHeight; }
+    int Height() const { return fValue->Height; }
     void SetHeight(int value);
     // The height in points at PixelsPerInch, rounded: -Height * 72 / 96 (and SetSize the inverse).
     int Size() const;
     void SetSize(int points);
-    uint8_t Charset() const { return fCharset; }
+    uint8_t Charset() const { return fValue->Charset; }
     void SetCharset(uint8_t value);
-    TColor Color() const { return fColor; }
+    TColor Color() const { return fValue->Color; }
     void SetColor(TColor value);
-    TFontStyles Style() const { return fStyle; }
+    TFontStyles Style() const { return fValue->Style; }
     void SetStyle(TFontStyles value);
-    TFontPitch Pitch() const { return fPitch; }
+    TFontPitch Pitch() const { return fValue->Pitch; }
     void SetPitch(TFontPitch value);
     // Angle of text written at a point, in tenths of a degree, counter-clockwise (the escapement).
-    int Orientation() const { return fOrientation; }
+    int Orientation() const { return fValue->Orientation; }
     void SetOrientation(int value);
-    TFontQuality Quality() const { return fQuality; }
+    TFontQuality Quality() const { return fValue->Quality; }
     void SetQuality(TFontQuality value);
 
     void Assign(const TFont& source);
 
     friend bool operator==(const TFont& a, const TFont& b)
     {
-        return a.fName == b.fName && a.fHeight == b.fHeight && a.fCharset == b.fCharset &&
-               a.fColor == b.fColor && a.fStyle == b.fStyle && a.fPitch == b.fPitch &&
-               a.fOrientation == b.fOrientation && a.fQuality == b.fQuality;
+        return a.fValue == b.fValue || *a.fValue == *b.fValue;
     }
 
 private:
-    std::u16string fName = u"Tahoma";
-    int fHeight = -11;
-    uint8_t fCharset = DEFAULT_CHARSET;
-    TColor fColor = clWindowText;
-    TFontStyles fStyle;
-    TFontPitch fPitch = TFontPitch::fpDefault;
-    int fOrientation = 0;
-    TFontQuality fQuality = TFontQuality::fqDefault;
+    // The attributes, as one immutable value that copies of a font share until one of them changes:
+    // every object of a plan carries a font, and nearly all are the graph's. A setter puts a changed
+    // copy in place; the value a font held is never altered.
+    struct TValue
+    {
+        std::u16string Name = u"Tahoma";
+        int Height = -11;
+        uint8_t Charset = DEFAULT_CHARSET;
+        TColor Color = clWindowText;
+        TFontStyles Style;
+        TFontPitch Pitch = TFontPitch::fpDefault;
+        int Orientation = 0;
+        TFontQuality Quality = TFontQuality::fqDefault;
+
+        friend bool operator==(const TValue&, const TValue&) = default;
+    };
+    static const std::shared_ptr<const TValue>& DefaultValue();
+    // Applies change to a copy of the value and reports the change.
+    template <class F> void Change(F&& change);
+
+    std::shared_ptr<const TValue> fValue = DefaultValue();
 };

@@ -148,18 +148,25 @@ private:
 };
 
 // Counts of holders per identifier, mirrored into runs of the identifiers with at least one. The
-// counts start as the graph's identifier index has them and are copied from it when first touched:
-// the index changes only at identifiers that were touched here first.
+// counts start as the graph's identifier index has them, plus the newcomers it does not hold yet, and
+// are copied from it when first touched: the index changes only at identifiers touched here first.
 template <class TIDIndex> class TIDTally
 {
 public:
-    explicit TIDTally(const TIDIndex& inUse, size_t expectedTouches) : fInUse(inUse), fCounts(expectedTouches)
+    // From the graph's identifier index (identifier -> carrier with its Count) and the identifiers
+    // of the newcomers it does not hold yet.
+    TIDTally(const TIDIndex& inUse, const std::vector<uint32_t>& unindexed)
+        : fInUse(inUse), fCounts(2 * unindexed.size())
     {
         std::vector<uint32_t> ids;
-        ids.reserve(inUse.size());
+        ids.reserve(inUse.size() + unindexed.size());
         for (const auto& [id, carrier] : inUse)
             if (carrier.Count > 0)
                 ids.push_back(id);
+        for (uint32_t id : unindexed) {
+            ++CountOf(id);
+            ids.push_back(id);
+        }
         std::sort(ids.begin(), ids.end());
         fRuns.AddSorted(ids);
     }
@@ -339,10 +346,13 @@ void TGraphControl::ReadObjectList(TStream& stream)
     const TPictureBudget pictures;
     BeginUpdate();
     ++SuspendQueryEvents;
-    ++fDeferFiling;
+    ++fReading;
     TFinally end([this] {
-        if (--fDeferFiling == 0)
+        if (--fReading == 0) {
+            // A read that failed leaves its newcomers as they were read.
+            IndexNewcomers();
             FileUnfiledObjects();
+        }
         --SuspendQueryEvents;
         EndUpdate();
     });
@@ -354,13 +364,11 @@ void TGraphControl::ReadObjectList(TStream& stream)
         std::min<uint64_t>(static_cast<uint64_t>(count), stream.Remaining() / kMinEntrySize);
     if (first + believable > static_cast<uint64_t>(fObjects.Capacity()))
         fObjects.SetCapacity(first + static_cast<int>(believable));
-    // Newcomers of a merge or a paste share their identifiers with the objects already here until
-    // they are renumbered.
-    fSharedIDs.reserve(std::min(fIDsInUse.size(), static_cast<size_t>(believable)));
     fIDsInUse.reserve(fIDsInUse.size() + static_cast<size_t>(believable));
     for (int32_t i = 0; i < count; ++i)
         ReadObject(stream);
     RenumberNewObjects(first);
+    IndexNewcomers();
     for (int i = first; i < fObjects.Count(); ++i)
         fObjects.Items(i)->FinishLoading();
 }
@@ -374,18 +382,29 @@ void TGraphControl::RenumberNewObjects(int first)
     const int count = fObjects.Count();
     if (first >= count)
         return;
-    // The usual load: every newcomer carries a number no other object has, and keeps it.
+    // The newcomers are not in the identifier index yet (see ReadObjectList). The usual load: each
+    // carries a number no other object has, and keeps it.
+    const auto newcomers = static_cast<size_t>(count - first);
+    std::vector<uint32_t> unindexed;
+    unindexed.reserve(newcomers);
     bool clash = false;
-    for (int i = first; i < count && !clash; ++i) {
-        const uint32_t id = fObjects.Items(i)->ID();
-        const auto it = fIDsInUse.find(id);
-        clash = id == 0 || it == fIDsInUse.end() || it->second.Count != 1;
+    {
+        TIDCounts seen(newcomers);
+        for (int i = first; i < count; ++i) {
+            const TGraphObject* o = fObjects.Items(i);
+            if (o->fIDIndexed) {
+                clash = true; // not read here; let the general way number it
+                continue;
+            }
+            unindexed.push_back(o->ID());
+            if (o->ID() == 0 || seen[o->ID()]++ > 0 || (!fIDsInUse.empty() && fIDsInUse.contains(o->ID())))
+                clash = true;
+        }
     }
     if (!clash)
         return;
 
-    const auto newcomers = static_cast<size_t>(count - first);
-    TIDTally tally(fIDsInUse, 2 * newcomers);
+    TIDTally tally(fIDsInUse, unindexed);
     TIDCounts laterCarriers(newcomers);
     // (referenced identifier, link) in list order, sorted by identifier below.
     std::vector<std::pair<uint32_t, TGraphObject*>> referrers;
@@ -474,7 +493,9 @@ void TGraphControl::ReplaceInPlace(TGraphObject* oldObject, TGraphObject* newObj
     oldObject->fInObjects = 0;
     newObject->fZStamp = oldObject->fZStamp;
     // The identifier index names the object, so it changes hands even when the identifier stays.
-    for (int i = 0; i < newObject->fInObjects; ++i) {
+    newObject->fIDIndexed = oldObject->fIDIndexed;
+    oldObject->fIDIndexed = false;
+    for (int i = 0; newObject->fIDIndexed && i < newObject->fInObjects; ++i) {
         UnindexID(oldObject->fID, oldObject);
         IndexID(newObject->fID, newObject);
     }

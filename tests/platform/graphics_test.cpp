@@ -176,4 +176,30 @@ TEST(GraphicsObjects, AssignCopiesEverythingAndReportsOnce)
     EXPECT_EQ(b2.Color(), clWhite); // style and colour are independent
 }
 
+// Copies of a font share their value until one changes (every object carries a font): a change
+// must reach only the font it is made on.
+TEST(GraphicsObjects, FontsThatShareAValueChangeApart)
+{
+    TFont graph;
+    graph.SetName(u"宋体");
+    TFont object, other;
+    object.Assign(graph);
+    other.Assign(graph);
+    const TFont copy(graph);
+    object.SetHeight(-20);
+    object.SetStyle(TFontStyle::fsItalic);
+    EXPECT_EQ(object.Name(), u"宋体");
+    EXPECT_EQ(graph.Height(), -11);
+    EXPECT_EQ(other.Height(), -11);
+    EXPECT_TRUE(other.Style().Empty());
+    EXPECT_EQ(other, graph);
+    EXPECT_NE(object, graph);
+    graph.SetColor(clRed);
+    EXPECT_EQ(copy.Color(), clWindowText);
+    EXPECT_EQ(other.Color(), clWindowText);
+    // Equal values compare equal whether shared or not.
+    other.SetColor(clRed);
+    EXPECT_EQ(other, graph);
+}
+
 } // namespace
