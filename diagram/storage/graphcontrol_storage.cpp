@@ -123,6 +123,45 @@ public:
         if (id < end)
             fRuns[id + 1] = end;
     }
+    // Adds identifiers (in any order, duplicates allowed) to runs that hold none yet.
+    void AddAll(std::vector<uint32_t>& ids)
+    {
+        if (ids.empty())
+            return;
+        const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
+        const uint32_t low = *lo;
+        const uint64_t span = uint64_t{*hi} - low + 1;
+        // Identifiers are mostly dense: a bitmap over their span is cheaper than sorting them.
+        if (span > 16 * uint64_t{ids.size()}) {
+            std::sort(ids.begin(), ids.end());
+            AddSorted(ids);
+            return;
+        }
+        std::vector<uint64_t> bits((span + 63) / 64);
+        for (uint32_t id : ids)
+            bits[(id - low) / 64] |= uint64_t{1} << ((id - low) % 64);
+        uint64_t runStart = 0;
+        bool inRun = false;
+        for (uint64_t i = 0; i < span; ++i) {
+            const uint64_t word = bits[i / 64];
+            if (i % 64 == 0 && (word == 0 || word == ~uint64_t{0}) && (word != 0) == inRun) {
+                i += 63; // a whole word that neither starts nor ends a run
+                continue;
+            }
+            const bool set = (word >> (i % 64)) & 1;
+            if (set && !inRun) {
+                runStart = i;
+                inRun = true;
+            } else if (!set && inRun) {
+                fRuns.emplace_hint(fRuns.end(), low + static_cast<uint32_t>(runStart),
+                                   low + static_cast<uint32_t>(i - 1));
+                inRun = false;
+            }
+        }
+        if (inRun)
+            fRuns.emplace_hint(fRuns.end(), low + static_cast<uint32_t>(runStart),
+                               low + static_cast<uint32_t>(span - 1));
+    }
     // Adds ascending identifiers (duplicates allowed) to runs that hold none yet.
     void AddSorted(const std::vector<uint32_t>& ids)
     {
@@ -167,8 +206,7 @@ public:
             ++CountOf(id);
             ids.push_back(id);
         }
-        std::sort(ids.begin(), ids.end());
-        fRuns.AddSorted(ids);
+        fRuns.AddAll(ids);
     }
     void Add(uint32_t id)
     {
@@ -406,21 +444,36 @@ void TGraphControl::RenumberNewObjects(int first)
 
     TIDTally tally(fIDsInUse, unindexed);
     TIDCounts laterCarriers(newcomers);
-    // (referenced identifier, link) in list order, sorted by identifier below.
-    std::vector<std::pair<uint32_t, TGraphObject*>> referrers;
+    // The links naming each identifier, in list order: chains through `referrers`, the first entry
+    // of each (plus one) kept by identifier, 0 ending a chain.
+    struct TReferrer
+    {
+        TGraphObject* Link;
+        uint32_t Next;
+    };
+    std::vector<TReferrer> referrers;
+    TIDCounts firstReferrer(newcomers), lastReferrer(newcomers);
+    auto refer = [&](uint32_t id, TGraphObject* link) {
+        referrers.push_back({link, 0});
+        const auto entry = static_cast<uint32_t>(referrers.size());
+        int& last = lastReferrer[id];
+        if (last != 0)
+            referrers[static_cast<size_t>(last) - 1].Next = entry;
+        else
+            firstReferrer[id] = static_cast<int>(entry);
+        last = static_cast<int>(entry);
+    };
     for (int i = first; i < count; ++i) {
         TGraphObject* o = fObjects.Items(i);
         ++laterCarriers[o->ID()];
         if (o->IsLink()) {
             auto* link = static_cast<TGraphLink*>(o);
             if (link->SourceID() != 0)
-                referrers.emplace_back(link->SourceID(), o);
+                refer(link->SourceID(), o);
             if (link->TargetID() != 0 && link->TargetID() != link->SourceID())
-                referrers.emplace_back(link->TargetID(), o);
+                refer(link->TargetID(), o);
         }
     }
-    std::stable_sort(referrers.begin(), referrers.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i = first; i < count && i < fObjects.Count(); ++i) {
         TGraphObject* o = fObjects.Items(i);
         const uint32_t oldID = o->ID();
@@ -436,11 +489,9 @@ void TGraphControl::RenumberNewObjects(int first)
             continue;
         }
         o->RemapID(oldID, newID);
-        auto r = std::lower_bound(referrers.begin(), referrers.end(), oldID,
-                                  [](const auto& entry, uint32_t id) { return entry.first < id; });
-        for (; r != referrers.end() && r->first == oldID; ++r)
-            if (r->second != o)
-                r->second->RemapID(oldID, newID);
+        for (auto r = static_cast<uint32_t>(firstReferrer[oldID]); r != 0; r = referrers[r - 1].Next)
+            if (referrers[r - 1].Link != o)
+                referrers[r - 1].Link->RemapID(oldID, newID);
     }
 }
 

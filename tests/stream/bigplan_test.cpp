@@ -138,3 +138,32 @@ TEST_F(BigPlanTest, AReadThatFailsHalfWayLeavesWhatItReadFindable)
         EXPECT_EQ(g.FindObjectAt(c.X, c.Y), o) << i;
     }
 }
+
+TEST_F(BigPlanTest, AMergedObjectTakesTheFirstFreeNumberFromItsOwn)
+{
+    struct Case
+    {
+        const char* Name;
+        std::vector<uint32_t> IDs;
+        std::vector<uint32_t> Merged;
+    } cases[] = {
+        {"dense", {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}},
+        {"sparse", {1000, 2000, 3000}, {1001, 2001, 3001}},
+        {"far apart", {1, 2, 3, 4000000000u}, {4, 5, 6, 4000000001u}},
+        {"descending", {30, 20, 10}, {31, 21, 11}},
+    };
+    for (const auto& c : cases) {
+        TGraphControl g;
+        for (size_t i = 0; i < c.IDs.size(); ++i)
+            g.ChangeObjectID(g.InsertNode(RoomRect(static_cast<int>(i))), c.IDs[i]);
+        const auto bytes = Save(g);
+        TMemoryStream s(bytes);
+        g.MergeFromStream(s, 0, 0);
+        std::vector<uint32_t> merged;
+        for (int i = static_cast<int>(c.IDs.size()); i < g.Objects().Count(); ++i)
+            merged.push_back(g.Objects().Items(i)->ID());
+        EXPECT_EQ(merged, c.Merged) << c.Name;
+        for (uint32_t id : c.Merged)
+            EXPECT_EQ(g.FindObjectByID(id)->ID(), id) << c.Name;
+    }
+}
