@@ -28,21 +28,21 @@ void ReadDocumentSignature(TStream& stream)
         throw EGraphStreamError();
 }
 
-// A count per identifier in one block reserved up front: renumbering a read touches a few
+// A value per identifier in one block reserved up front: renumbering a read touches a few
 // identifiers per newcomer, and a node allocated for each would cost more than the renumbering.
-// Open addressing with linear probing; entries are never removed.
-class TIDCounts
+// Open addressing with linear probing, at most three quarters full; entries are never removed.
+template <class V> class TIDTable
 {
 public:
-    explicit TIDCounts(size_t expected)
+    explicit TIDTable(size_t expected)
     {
         size_t size = 16;
-        while (size < 2 * expected)
+        while (3 * size < 4 * expected)
             size *= 2;
         fSlots.resize(size);
     }
-    // The count of id, made with `initial` when id is new.
-    template <class InitFn> int& Get(uint32_t id, InitFn&& initial)
+    // The value of id, made with `initial` when id is new.
+    template <class InitFn> V& Get(uint32_t id, InitFn&& initial)
     {
         const size_t mask = fSlots.size() - 1;
         size_t i = (id * size_t{0x9E3779B1u}) & mask;
@@ -50,26 +50,28 @@ public:
             i = (i + 1) & mask;
         TSlot& slot = fSlots[i];
         if (!slot.Used) {
-            if (2 * (fUsed + 1) > fSlots.size()) {
+            if (4 * (fUsed + 1) > 3 * fSlots.size()) {
                 Rehash();
                 return Get(id, initial);
             }
-            slot = {id, initial(), true};
+            slot.ID = id;
+            slot.Value = initial();
+            slot.Used = true;
             ++fUsed;
         }
-        return slot.Count;
+        return slot.Value;
     }
-    int& operator[](uint32_t id)
+    V& operator[](uint32_t id)
     {
-        return Get(id, [] { return 0; });
+        return Get(id, [] { return V{}; });
     }
 
 private:
     struct TSlot
     {
         uint32_t ID = 0;
-        int Count = 0;
         bool Used = false;
+        V Value{};
     };
     void Rehash()
     {
@@ -78,7 +80,7 @@ private:
         fUsed = 0;
         for (const TSlot& s : old)
             if (s.Used)
-                Get(s.ID, [&] { return s.Count; });
+                Get(s.ID, [&] { return s.Value; });
     }
     std::vector<TSlot> fSlots;
     size_t fUsed = 0;
@@ -231,7 +233,7 @@ private:
     }
 
     const TIDIndex& fInUse;
-    TIDCounts fCounts;
+    TIDTable<int> fCounts;
     TIDRuns fRuns;
 };
 
@@ -423,49 +425,51 @@ void TGraphControl::RenumberNewObjects(int first)
     // The newcomers are not in the identifier index yet (see ReadObjectList). The usual load: each
     // carries a number no other object has, and keeps it.
     const auto newcomers = static_cast<size_t>(count - first);
+    // Per identifier of the newcomers: how many of them still to come carry it, and the links
+    // naming it as a chain through `referrers` (entry indexes plus one, 0 ending a chain).
+    struct TNewcomerID
+    {
+        int Carriers;
+        uint32_t FirstReferrer;
+        uint32_t LastReferrer;
+    };
+    TIDTable<TNewcomerID> table(newcomers);
     std::vector<uint32_t> unindexed;
     unindexed.reserve(newcomers);
     bool clash = false;
-    {
-        TIDCounts seen(newcomers);
-        for (int i = first; i < count; ++i) {
-            const TGraphObject* o = fObjects.Items(i);
-            if (o->fIDIndexed) {
-                clash = true; // not read here; let the general way number it
-                continue;
-            }
-            unindexed.push_back(o->ID());
-            if (o->ID() == 0 || seen[o->ID()]++ > 0 || (!fIDsInUse.empty() && fIDsInUse.contains(o->ID())))
-                clash = true;
+    for (int i = first; i < count; ++i) {
+        const TGraphObject* o = fObjects.Items(i);
+        const bool again = table[o->ID()].Carriers++ > 0;
+        if (o->fIDIndexed) {
+            clash = true; // not read here; let the general way number it
+            continue;
         }
+        unindexed.push_back(o->ID());
+        if (o->ID() == 0 || again || (!fIDsInUse.empty() && fIDsInUse.contains(o->ID())))
+            clash = true;
     }
     if (!clash)
         return;
 
     TIDTally tally(fIDsInUse, unindexed);
-    TIDCounts laterCarriers(newcomers);
-    // The links naming each identifier, in list order: chains through `referrers`, the first entry
-    // of each (plus one) kept by identifier, 0 ending a chain.
     struct TReferrer
     {
         TGraphObject* Link;
         uint32_t Next;
     };
     std::vector<TReferrer> referrers;
-    TIDCounts firstReferrer(newcomers), lastReferrer(newcomers);
     auto refer = [&](uint32_t id, TGraphObject* link) {
         referrers.push_back({link, 0});
         const auto entry = static_cast<uint32_t>(referrers.size());
-        int& last = lastReferrer[id];
-        if (last != 0)
-            referrers[static_cast<size_t>(last) - 1].Next = entry;
+        TNewcomerID& named = table[id];
+        if (named.LastReferrer != 0)
+            referrers[named.LastReferrer - 1].Next = entry;
         else
-            firstReferrer[id] = static_cast<int>(entry);
-        last = static_cast<int>(entry);
+            named.FirstReferrer = entry;
+        named.LastReferrer = entry;
     };
     for (int i = first; i < count; ++i) {
         TGraphObject* o = fObjects.Items(i);
-        ++laterCarriers[o->ID()];
         if (o->IsLink()) {
             auto* link = static_cast<TGraphLink*>(o);
             if (link->SourceID() != 0)
@@ -477,19 +481,20 @@ void TGraphControl::RenumberNewObjects(int first)
     for (int i = first; i < count && i < fObjects.Count(); ++i) {
         TGraphObject* o = fObjects.Items(i);
         const uint32_t oldID = o->ID();
-        --laterCarriers[oldID];
+        TNewcomerID& carried = table[oldID];
+        --carried.Carriers;
         tally.Remove(oldID);
         const uint32_t start = oldID != 0 ? oldID : static_cast<uint32_t>(fObjects.Count()) + 1;
         const uint32_t newID = tally.FirstFreeFrom(start);
         tally.Add(newID);
         if (newID == oldID)
             continue;
-        if (oldID == 0 || laterCarriers[oldID] > 0) {
+        if (oldID == 0 || carried.Carriers > 0) {
             ChangeObjectID(o, newID);
             continue;
         }
         o->RemapID(oldID, newID);
-        for (auto r = static_cast<uint32_t>(firstReferrer[oldID]); r != 0; r = referrers[r - 1].Next)
+        for (uint32_t r = table[oldID].FirstReferrer; r != 0; r = referrers[r - 1].Next)
             if (referrers[r - 1].Link != o)
                 referrers[r - 1].Link->RemapID(oldID, newID);
     }
