@@ -153,6 +153,7 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
     fLabelEdit->resize(49, 21);
     fLabelEdit->hide();
     connect(fLabelEdit, &QLineEdit::returnPressed, this, [this] {
+        fUndo->EnsureReady();
         Guarded([this] { fDocument->ApplyCaption(fLabelEdit->text().toStdU16String()); });
         CommitEdit(tr("修改文字"));
         HideCaptionEditor();
@@ -295,6 +296,7 @@ void THouseDesigner::UpdateActions()
 void THouseDesigner::Execute(TActionId id)
 {
     HideCaptionEditor();
+    fUndo->EnsureReady();
     TPlanDocument& d = *fDocument;
     switch (id) {
     case TActionId::actFileNew:
@@ -405,6 +407,8 @@ bool THouseDesigner::eventFilter(QObject* watched, QEvent* event)
     TGraphControl& g = fCanvas->Graph();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        fUndo->EnsureReady();
         // Named by what the press starts: placing a palette element, drawing a wall, or editing.
         if (fDocument->PendingElement())
             fGestureName = tr("插入");
@@ -425,6 +429,7 @@ bool THouseDesigner::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this] { CommitGesture(); });
         break;
     case QEvent::KeyPress:
+        fUndo->EnsureReady();
         // Arrow keys step the selection; a run of them on the same objects is one step.
         QTimer::singleShot(0, this, [this] {
             if (!GestureUnderWay())
@@ -495,6 +500,7 @@ QToolButton* THouseDesigner::PaletteButton(int category, int item) const
 void THouseDesigner::PaletteClicked(int category, int item)
 {
     HideCaptionEditor();
+    fUndo->EnsureReady();
     Guarded([&] { fDocument->PaletteClick(category, item); });
     fCanvas->ClientWidget()->setFocus();
 }
@@ -670,6 +676,7 @@ bool THouseDesigner::KeepWork()
 void THouseDesigner::LoadDocument(const std::filesystem::path& path, bool readOnly)
 {
     fUndo->Commit(tr("编辑"));
+    fUndo->Suspend();
     try {
         fDocument->Load(path, readOnly);
     } catch (...) {

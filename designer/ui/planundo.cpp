@@ -1,5 +1,7 @@
 #include "designer/ui/planundo.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QUndoCommand>
 
 #include "diagram/graphcontrol.h"
@@ -52,6 +54,13 @@ TPlanUndo::TPlanUndo(TGraphControl& graph, QObject* parent)
     : QObject(parent), fGraph(graph), fHistory(std::make_unique<TGraphHistory>(graph))
 {
     connect(&fStack, &QUndoStack::cleanChanged, this, [this] { FollowModified(); });
+    // A slice of records per turn of the event loop: a few milliseconds each.
+    fBuilder = new QTimer(this);
+    fBuilder->setInterval(0);
+    connect(fBuilder, &QTimer::timeout, this, [this] {
+        if (fHistory->BuildSome(2000))
+            fBuilder->stop();
+    });
 }
 
 TPlanUndo::~TPlanUndo()
@@ -95,22 +104,38 @@ void TPlanUndo::Redo()
 
 void TPlanUndo::SetSaved()
 {
-    Commit(QStringLiteral("编辑"));
+    Commit(QCoreApplication::translate("THouseDesigner", "编辑"));
     fStack.setClean();
     FollowModified();
+}
+
+void TPlanUndo::Suspend()
+{
+    fBuilder->stop();
+    fHistory->Suspend();
+}
+
+void TPlanUndo::EnsureReady()
+{
+    fBuilder->stop();
+    fHistory->BuildSome(SIZE_MAX); // as many as there are
 }
 
 void TPlanUndo::Reset()
 {
     fStack.clear();
-    fHistory->Reset();
+    fHistory->Reset(true);
+    if (!fHistory->Complete())
+        fBuilder->start();
     fStack.setClean();
     FollowModified();
 }
 
 void TPlanUndo::Rebase()
 {
-    fHistory->Reset();
+    fHistory->Reset(true);
+    if (!fHistory->Complete())
+        fBuilder->start();
 }
 
 namespace {

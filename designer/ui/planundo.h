@@ -38,7 +38,13 @@ public:
     // The plan on the canvas is the one on disk now (saved or opened).
     void SetSaved();
     // A plan that was loaded or started afresh: an empty history, the plan as it stands the start.
+    // The records of a big plan are taken a slice at a time while the window is idle, so the plan
+    // shows at once; an edit before they are all in waits for the rest (EnsureReady).
     void Reset();
+    // The plan is about to be replaced wholesale (an open): its objects are not watched one by one.
+    void Suspend();
+    // Finishes taking the starting point; the window calls it before the user can edit.
+    void EnsureReady();
     // The plan was put back as it stood (a failed open): the steps stay, the starting point is
     // taken again.
     void Rebase();
@@ -61,4 +67,5 @@ private:
     std::unique_ptr<TGraphHistory> fHistory;
     QUndoStack fStack;
     uint64_t fGeneration = 0;
+    class QTimer* fBuilder = nullptr;
 };

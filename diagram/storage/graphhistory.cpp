@@ -34,28 +34,6 @@ std::span<const uint8_t> RecordOf(const std::vector<uint8_t>& snapshot)
     return std::span<const uint8_t>(snapshot).subspan(skip);
 }
 
-// Positions (into seq) of one longest strictly increasing subsequence of seq.
-std::vector<size_t> LongestIncreasing(const std::vector<int>& seq)
-{
-    std::vector<size_t> tails; // tails[k]: position of the smallest tail of an increasing run of k + 1
-    std::vector<size_t> before(seq.size(), SIZE_MAX);
-    for (size_t i = 0; i < seq.size(); ++i) {
-        auto it =
-            std::lower_bound(tails.begin(), tails.end(), seq[i], [&](size_t p, int v) { return seq[p] < v; });
-        if (it != tails.begin())
-            before[i] = *(it - 1);
-        if (it == tails.end())
-            tails.push_back(i);
-        else
-            *it = i;
-    }
-    std::vector<size_t> run;
-    for (size_t p = tails.empty() ? SIZE_MAX : tails.back(); p != SIZE_MAX; p = before[p])
-        run.push_back(p);
-    std::reverse(run.begin(), run.end());
-    return run;
-}
-
 } // namespace
 
 // --- Edits -----------------------------------------------------------------------------------------
@@ -123,6 +101,8 @@ void TGraphHistory::ForgetPending()
 {
     fTouched.clear();
     fAdded.clear();
+    fRemovedIDs.clear();
+    fReordered.clear();
     fStructure = false;
 }
 
@@ -134,15 +114,38 @@ void TGraphHistory::TakeOrder()
         fOrder[static_cast<size_t>(i)] = objects.Items(i)->ID();
 }
 
-void TGraphHistory::Reset()
+void TGraphHistory::Reset(bool deferred)
 {
+    fGraph.SetChangeObserver(this);
     ForgetPending();
     fShadow.clear();
-    const TGraphObjectList& objects = fGraph.Objects();
-    fShadow.reserve(static_cast<size_t>(objects.Count()));
-    for (int i = 0; i < objects.Count(); ++i)
-        fShadow[objects.Items(i)->ID()] = Snapshot(objects.Items(i));
     TakeOrder();
+    fShadow.reserve(fOrder.size());
+    fBuilt = 0;
+    fDeferred = true;
+    if (!deferred)
+        BuildSome(fOrder.size());
+}
+
+bool TGraphHistory::BuildSome(size_t count)
+{
+    if (!fDeferred)
+        return true;
+    // Called from a change report too, when Objects may just have lost or gained one: the objects
+    // are found by identifier. Nothing else changed since Reset.
+    const size_t end = count >= fOrder.size() - fBuilt ? fOrder.size() : fBuilt + count;
+    for (; fBuilt < end; ++fBuilt)
+        if (TGraphObject* o = fGraph.FindObjectByID(fOrder[fBuilt]))
+            fShadow[fOrder[fBuilt]] = Snapshot(o);
+    fDeferred = fBuilt < fOrder.size();
+    return !fDeferred;
+}
+
+void TGraphHistory::Suspend()
+{
+    if (fGraph.ChangeObserver() == this)
+        fGraph.SetChangeObserver(nullptr);
+    ForgetPending();
 }
 
 size_t TGraphHistory::ShadowBytes() const
@@ -153,10 +156,13 @@ size_t TGraphHistory::ShadowBytes() const
     return n;
 }
 
+// A change that comes before the records of a deferred start are all taken finds the others as they
+// were; the changed object's own record is taken as it is now (its change is not undone then).
 void TGraphHistory::ObjectAdded(TGraphObject* graphObject)
 {
     if (fApplying)
         return;
+    BuildSome(fOrder.size());
     fAdded.insert(graphObject);
     fStructure = true;
 }
@@ -165,21 +171,35 @@ void TGraphHistory::ObjectRemoved(TGraphObject* graphObject)
 {
     if (fApplying)
         return;
-    fAdded.erase(graphObject);
+    if (!Complete()) {
+        BuildSome(fOrder.size());
+        // It left the index already, but is whole still: as it was before this change.
+        if (!fAdded.count(graphObject) && !fShadow.count(graphObject->ID()))
+            fShadow[graphObject->ID()] = Snapshot(graphObject);
+    }
+    if (fAdded.erase(graphObject) == 0)
+        fRemovedIDs.push_back(graphObject->ID());
     fTouched.erase(graphObject);
+    fReordered.erase(graphObject);
     fStructure = true;
 }
 
-void TGraphHistory::ObjectReordered(TGraphObject*)
+void TGraphHistory::ObjectReordered(TGraphObject* graphObject)
 {
-    if (!fApplying)
-        fStructure = true;
+    if (fApplying)
+        return;
+    BuildSome(fOrder.size());
+    if (!fAdded.count(graphObject))
+        fReordered.insert(graphObject);
+    fStructure = true;
 }
 
 void TGraphHistory::ObjectDataChanged(TGraphObject* graphObject)
 {
-    if (!fApplying)
-        fTouched.insert(graphObject);
+    if (fApplying)
+        return;
+    BuildSome(fOrder.size());
+    fTouched.insert(graphObject);
 }
 
 std::unique_ptr<TGraphEdit> TGraphHistory::Commit()
@@ -187,46 +207,40 @@ std::unique_ptr<TGraphEdit> TGraphHistory::Commit()
     auto edit = std::make_unique<TGraphEdit>();
     const TGraphObjectList& objects = fGraph.Objects();
     if (fStructure) {
-        // Where each object that stays stood at the last commit; the newcomers are the ones the graph
-        // reported as added (an identifier may come back on a new object after its old one left).
-        std::unordered_map<uint32_t, int> was;
-        was.reserve(fOrder.size());
-        for (size_t i = 0; i < fOrder.size(); ++i)
-            was.emplace(fOrder[i], static_cast<int>(i));
-        std::vector<char> stays(fOrder.size(), 0);
-        std::vector<int> fromOfStaying; // the old places of the objects that stay, in today's order
-        std::vector<int> toOfStaying;   // their places today
-        for (int i = 0; i < objects.Count(); ++i) {
-            TGraphObject* o = objects.Items(i);
-            const auto it = fAdded.count(o) ? was.end() : was.find(o->ID());
-            if (it == was.end()) {
-                edit->fInserted.push_back({o->ID(), i, Snapshot(o)});
-                continue;
+        // The objects that neither left, came nor moved keep their order; one pass over the old order
+        // finds where the leaving and moving ones stood, one over Objects where the coming and moving
+        // ones stand now.
+        const std::unordered_set<uint32_t> removed(fRemovedIDs.begin(), fRemovedIDs.end());
+        std::unordered_map<uint32_t, int> movedFrom;
+        for (TGraphObject* o : fReordered)
+            movedFrom.emplace(o->ID(), -1);
+        if (!removed.empty() || !movedFrom.empty()) {
+            for (size_t i = 0; i < fOrder.size(); ++i) {
+                const uint32_t id = fOrder[i];
+                if (removed.count(id)) {
+                    auto node = fShadow.extract(id);
+                    if (!node.empty())
+                        edit->fRemoved.push_back({id, static_cast<int>(i), std::move(node.mapped())});
+                } else if (auto it = movedFrom.find(id); it != movedFrom.end()) {
+                    it->second = static_cast<int>(i);
+                }
             }
-            stays[static_cast<size_t>(it->second)] = 1;
-            fromOfStaying.push_back(it->second);
-            toOfStaying.push_back(i);
         }
-        for (size_t i = 0; i < fOrder.size(); ++i) {
-            if (stays[i])
-                continue;
-            auto node = fShadow.extract(fOrder[i]);
-            edit->fRemoved.push_back({fOrder[i], static_cast<int>(i), std::move(node.mapped())});
-        }
-        // The objects that stay keep their order but for the fewest that moved: those off a longest
-        // run of rising old places.
-        if (!std::is_sorted(fromOfStaying.begin(), fromOfStaying.end())) {
-            std::vector<char> inRun(fromOfStaying.size(), 0);
-            for (size_t p : LongestIncreasing(fromOfStaying))
-                inRun[p] = 1;
-            for (size_t p = 0; p < fromOfStaying.size(); ++p)
-                if (!inRun[p])
-                    edit->fMoved.push_back(
-                        {objects.Items(toOfStaying[p])->ID(), fromOfStaying[p], toOfStaying[p]});
+        if (!fAdded.empty() || !fReordered.empty()) {
+            for (int i = 0; i < objects.Count(); ++i) {
+                TGraphObject* o = objects.Items(i);
+                if (fAdded.count(o))
+                    edit->fInserted.push_back({o->ID(), i, Snapshot(o)});
+                else if (fReordered.count(o))
+                    // Even one back at its old index: the others around it may have moved.
+                    if (const int from = movedFrom[o->ID()]; from >= 0)
+                        edit->fMoved.push_back({o->ID(), from, i});
+            }
         }
         for (const TGraphEdit::TPlaced& p : edit->fInserted)
             fShadow[p.ID] = p.Record;
         TakeOrder();
+        fBuilt = fOrder.size();
     }
     for (TGraphObject* o : fTouched) {
         if (fAdded.count(o))
@@ -320,6 +334,7 @@ void TGraphHistory::Apply(const std::vector<TGraphEdit::TPlaced>& leaving,
 
 void TGraphHistory::Undo(const TGraphEdit& edit)
 {
+    BuildSome(fOrder.size());
     ForgetPending();
     std::vector<std::pair<uint32_t, int>> moving;
     for (const TGraphEdit::TMove& m : edit.fMoved)
@@ -330,6 +345,7 @@ void TGraphHistory::Undo(const TGraphEdit& edit)
 
 void TGraphHistory::Redo(const TGraphEdit& edit)
 {
+    BuildSome(fOrder.size());
     ForgetPending();
     std::vector<std::pair<uint32_t, int>> moving;
     for (const TGraphEdit::TMove& m : edit.fMoved)

@@ -70,8 +70,15 @@ public:
     TGraphHistory(const TGraphHistory&) = delete;
     TGraphHistory& operator=(const TGraphHistory&) = delete;
 
-    // Takes the graph as it stands as the new starting point (after a load or a new plan).
-    void Reset();
+    // Takes the graph as it stands as the new starting point (after a load or a new plan). Deferred,
+    // the records of the objects are taken by BuildSome in slices (a big plan shows at once); any
+    // change reported before they are all taken completes them first.
+    void Reset(bool deferred = false);
+    // Takes up to count more records of a deferred start; true once all are taken.
+    bool BuildSome(size_t count);
+    bool Complete() const { return !fDeferred; }
+    // Stops watching until the next Reset (a plan is being replaced wholesale).
+    void Suspend();
     // Whether anything was reported since the last commit (it may still come to an empty edit).
     bool Pending() const { return fStructure || !fTouched.empty(); }
     // What changed since the last commit; an empty edit when nothing a document stores did.
@@ -107,8 +114,14 @@ private:
     std::unordered_map<uint32_t, TBytes> fShadow;
     // The identifiers of Objects in order at the last commit.
     std::vector<uint32_t> fOrder;
+    // A deferred start: the first fBuilt objects of fOrder have their record in the shadow.
+    bool fDeferred = false;
+    size_t fBuilt = 0;
     std::unordered_set<TGraphObject*> fTouched;
     std::unordered_set<TGraphObject*> fAdded;
+    // The objects of the last commit that left since, by identifier, and those that moved in Objects.
+    std::vector<uint32_t> fRemovedIDs;
+    std::unordered_set<TGraphObject*> fReordered;
     bool fStructure = false;
     bool fApplying = false;
 };

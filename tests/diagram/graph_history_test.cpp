@@ -205,4 +205,22 @@ TEST_F(GraphHistoryTest, AnEditHoldsWhatChangedNotThePlan)
     EXPECT_FALSE(insert->Merge(std::move(*history.Commit())));
 }
 
+TEST_F(GraphHistoryTest, ADeferredStartTakesItsRecordsInSlicesOrAtTheFirstChange)
+{
+    for (int i = 0; i < 100; ++i)
+        g.InsertNode({i * 30, 0, i * 30 + 20, 20});
+    const auto start = Document(g);
+    TGraphHistory history(g);
+    history.Reset(true);
+    EXPECT_FALSE(history.BuildSome(40));
+    EXPECT_FALSE(history.Complete());
+    // A change now finds the records of the others taken; deleting and moving still undo.
+    g.Objects().Items(70)->Free();
+    static_cast<TGraphNode*>(g.Objects().Items(10))->SetBounds(500, 500, 20, 20);
+    auto edit = history.Commit();
+    EXPECT_TRUE(history.Complete());
+    history.Undo(*edit);
+    EXPECT_EQ(Document(g), start);
+}
+
 } // namespace
