@@ -49,6 +49,17 @@ void StartUpdater(const QString& programFolder)
     const QString config = QDir(setup).filePath(QStringLiteral("Update.ini"));
     CopyOver(QDir(programFolder).filePath(QStringLiteral("Novelta")), novelta);
     CopyOver(QDir(programFolder).filePath(QStringLiteral("Update.ini")), config);
+    // The updater reads the installed version from the program in the parent of its own folder.
+    // Where setup/ had to go into the data folder (an installed package), a link there names it.
+    const QString parent = QFileInfo(setup).absolutePath();
+    if (QDir(parent) != QDir(programFolder)) {
+        const QString link = QDir(parent).filePath(QStringLiteral("Domiplan"));
+        const QString program = QDir(programFolder).filePath(QStringLiteral("Domiplan"));
+        if (QFileInfo(link).symLinkTarget() != program) {
+            QFile::remove(link);
+            QFile::link(program, link);
+        }
+    }
     DebugOutput(("ShellExecute: cmd=" + novelta + " params=" + config).toStdString());
     // The configuration's path is one argument; the updater is never waited for.
     QProcess::startDetached(novelta, {config});

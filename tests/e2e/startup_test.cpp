@@ -173,6 +173,8 @@ TEST_F(Startup, WithoutAWritableProgramFolderTheUpdaterRunsFromTheUserDataFolder
               std::vector<std::string>{config.string()});
     EXPECT_EQ(Slurp(config), kUpdateIni);
     EXPECT_FALSE(fs::exists(fProgram / "setup"));
+    // The updater finds the installed program's version in the parent of its folder.
+    EXPECT_EQ(fs::read_symlink(novelta.parent_path().parent_path() / "Domiplan"), fProgram / "Domiplan");
     EXPECT_TRUE(HasLine(domiplan->Err(),
                         "Domiplan: ShellExecute: cmd=" + novelta.string() + " params=" + config.string()))
         << domiplan->Err();
