@@ -421,9 +421,9 @@ bool THouseDesigner::eventFilter(QObject* watched, QEvent* event)
         // A drag ends with this release: what it did to which part names the step.
         if (g.DragSource() && fGestureName.isEmpty()) {
             const THitCode ht = g.DragHitTest();
-            fGestureName = g.DragSource()->IsLink() && (ht & (hitPoint | hitSegment)) ? tr("编辑线条")
-                           : (ht & (hitBody | hitCaption)) || ht == hitNone           ? tr("移动")
-                                                                                      : tr("调整大小");
+            fGestureName = g.DragSource()->IsLink() && (ht & hitPoint)                   ? tr("编辑线条")
+                           : (ht & (hitBody | hitCaption | hitSegment)) || ht == hitNone ? tr("移动")
+                                                                                         : tr("调整大小");
         }
         // After the graph has handled the release.
         QTimer::singleShot(0, this, [this] { CommitGesture(); });

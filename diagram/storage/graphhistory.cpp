@@ -322,8 +322,17 @@ void TGraphHistory::Apply(const std::vector<TGraphEdit::TPlaced>& leaving,
         };
         for (const TGraphEdit::TState& st : states)
             put(st.ID, after ? st.After : st.Before);
+        // Where they stand now and where they go both need painting: a state read back in one piece
+        // does not always report the place it left.
+        auto repaint = [&] {
+            for (const TGraphEdit::TState& st : states)
+                if (TGraphObject* o = fGraph.FindObjectByID(st.ID))
+                    o->Invalidate();
+        };
+        repaint();
         s.SetPosition(0);
         fGraph.RestoreObjectStates(s);
+        repaint();
     }
     for (const TGraphEdit::TPlaced& p : coming)
         fShadow[p.ID] = p.Record;

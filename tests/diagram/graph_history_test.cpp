@@ -223,4 +223,30 @@ TEST_F(GraphHistoryTest, ADeferredStartTakesItsRecordsInSlicesOrAtTheFirstChange
     EXPECT_EQ(Document(g), start);
 }
 
+TEST_F(GraphHistoryTest, UndoRepaintsWhereObjectsWereAndWhereTheyGo)
+{
+    TRecordingHost host;
+    g.SetHost(&host);
+    TGraphLink* wall = g.InsertLink(TPoints{{100, 100}, {300, 100}});
+    TGraphHistory history(g);
+    // The whole wall dragged down, inside an update batch as a drag step is.
+    g.BeginUpdate();
+    wall->SetPolyline(TPoints{{100, 300}, {300, 300}});
+    g.EndUpdate();
+    auto edit = history.Commit();
+    ASSERT_FALSE(edit->Empty());
+    host.Invalidated.clear();
+    history.Undo(*edit);
+    auto covers = [&](TPoint p) {
+        for (const TRect& r : host.Invalidated)
+            if (r == TRect(-1, -1, -1, -1) ||
+                (p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(covers({200, 300})) << "the place the wall left stays painted";
+    EXPECT_TRUE(covers({200, 100}));
+    g.SetHost(nullptr);
+}
+
 } // namespace
