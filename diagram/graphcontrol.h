@@ -449,6 +449,8 @@ public:
     void LoadFromStream(TStream& stream);
     // Written whole through a temporary file in the same folder that replaces the file only once
     // complete: a failure leaves the previous file as it was and raises EPlatformError naming it.
+    // A plan whose pictures a read would refuse (beyond kPictureBudgetBytes of decoded pixels) is
+    // not written at all: EGraphInvalidOperation(SPictureBudgetUnsaved), and Modified stays.
     void SaveToFile(const std::filesystem::path& filename);
     void LoadFromFile(const std::filesystem::path& filename);
     // Adds a document's objects, moved by the offset confined to the graph's bounds; the merged

@@ -8,6 +8,7 @@
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphlink.h"
+#include "diagram/graphnode.h"
 #include "diagram/storage/objectrecord.h"
 #include "diagram/stream/pictureformat.h"
 #include "diagram/stream/streamerrors.h"
@@ -274,6 +275,15 @@ void TGraphControl::LoadFromStream(TStream& stream)
 
 void TGraphControl::SaveToFile(const std::filesystem::path& filename)
 {
+    // A document whose pictures a read would refuse is not written: the file keeps what it held.
+    uint64_t pictures = 0;
+    for (int i = 0; i < fObjects.Count(); ++i) {
+        const auto* node = dynamic_cast<const TGraphNode*>(fObjects.Items(i));
+        const uint64_t bytes = node ? PictureDecodedBytes(node->Background()) : 0;
+        if (bytes > kPictureBudgetBytes - pictures)
+            throw EGraphInvalidOperation(std::string(SPictureBudgetUnsaved));
+        pictures += bytes;
+    }
     TMemoryStream document;
     const bool wasModified = fModified;
     SaveToStream(document);

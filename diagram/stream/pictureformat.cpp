@@ -142,6 +142,16 @@ void TPictureBudget::Charge(uint64_t bytes)
         gOpenBudget->fUsed = used + bytes;
 }
 
+uint64_t PictureDecodedBytes(const TPicture& picture)
+{
+    const TGraphic* graphic = picture.Graphic();
+    if (!graphic || graphic->Empty() ||
+        (graphic->ClassName() != "TBitmap" && graphic->ClassName() != "TJPEGImage"))
+        return 0;
+    return DecodedBytes(static_cast<uint64_t>(std::max(graphic->Width(), 0)),
+                        static_cast<uint64_t>(std::max(graphic->Height(), 0)));
+}
+
 std::vector<uint8_t> SavePicturePayload(const TPicture& picture)
 {
     TMemoryStream out;

@@ -40,6 +40,14 @@ private:
     bool fOpened = false;
 };
 
+// What a read of the picture's payload charges to the budget: its decoded pixels for a bitmap or a
+// JPEG image, 0 for a metafile or no picture. A document is written only when the charges of all its
+// pictures fit kPictureBudgetBytes, so that what this system writes it can read again.
+uint64_t PictureDecodedBytes(const TPicture& picture);
+inline constexpr std::string_view SPictureBudgetUnsaved =
+    "The pictures of the document need more than 256 MB of memory, so it could not be opened again; "
+    "it was not saved";
+
 std::vector<uint8_t> SavePicturePayload(const TPicture& picture);
 // Replaces the picture's graphic. A class this system does not know leaves the picture empty; data
 // that its decoder rejects raises (EInvalidGraphic "Bitmap image is not valid", say), a count

@@ -5,7 +5,10 @@
 // decoded. Under UndefinedBehaviorSanitizer any overflow on these paths fails the tests.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "diagram/stream/stream.h"
 #include "platform/arith.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/picture.h"
 
 namespace {
@@ -286,6 +290,46 @@ TEST_F(HostileValues, ValuesBeyondTheLimitsSetByTheApplicationKeepTheGeometryInR
             EXPECT_TRUE(WithinExtent({l->TextCenter(), l->TextCenter()}));
         }
     }
+}
+
+// What a read would refuse is not written: a plan whose pictures need more than the budget once
+// decoded leaves its file as it was and stays modified. The nodes share one 2048 x 2048 bitmap
+// (16 MB decoded), so sixteen of them fill the budget exactly and one more pixel is too much.
+TEST_F(HostileValues, APlanWhosePicturesCouldNotBeReadAgainIsNotSaved)
+{
+    namespace fs = std::filesystem;
+    const fs::path file =
+        fs::temp_directory_path() / ("domiplan_pictures_" + std::to_string(getpid()) + ".fpd");
+    Node({0, 0, 100, 100});
+    G.SaveToFile(file);
+    const std::vector<uint8_t> before = ReadFileBytes(file);
+
+    const TBitmap big(2048, 2048);
+    const TBitmap pixel(1, 1);
+    std::vector<TGraphNode*> nodes;
+    for (int i = 0; i < 16; ++i) {
+        nodes.push_back(Node({i * 100, 200, i * 100 + 50, 250}));
+        nodes.back()->Background().Assign(&big);
+    }
+    Node({0, 400, 10, 410})->Background().Assign(&pixel);
+    ASSERT_TRUE(G.Modified());
+    try {
+        G.SaveToFile(file);
+        ADD_FAILURE() << "saved";
+    } catch (const EGraphInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "The pictures of the document need more than 256 MB of memory, so it could "
+                               "not be opened again; it was not saved");
+    }
+    EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_TRUE(G.Modified());
+
+    for (size_t i = 1; i < nodes.size(); ++i)
+        nodes[i]->Background().SetGraphic(nullptr);
+    G.SaveToFile(file);
+    EXPECT_FALSE(G.Modified());
+    H.LoadFromFile(file);
+    EXPECT_EQ(H.Objects().Count(), G.Objects().Count());
+    fs::remove(file);
 }
 
 TEST(PictureBudget, OneReadSharesOneBudgetAndEachPictureAloneHasAllOfIt)
