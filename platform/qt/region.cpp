@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/qt/regionimpl.h"
 #include "platform/qt/rowbands.h"
@@ -60,6 +61,87 @@ QRegion RoundedRegion(const QRect& q, double rx, double ry)
     return rgn;
 }
 
+// Above this many rows or columns a convex polygon is built band by band here rather than by Qt's
+// scan converter, whose work and rectangles grow with the rows (a caption turned by 45 degrees takes one
+// rectangle a row) and which loses polygons about 2^20 units tall altogether. Below it Qt's rows stand,
+// as they match what it draws.
+constexpr int64_t kMaxScanConvertedExtent = 2 * kMaxBandsPerHalf;
+
+__extension__ typedef __int128 TWide;
+
+// ceil(a / b) for b > 0.
+TWide CeilDiv(TWide a, TWide b)
+{
+    return a >= 0 ? (a + b - 1) / b : -(-a / b);
+}
+
+// True when the polygon is convex and does not cross itself: it turns one way only (straight runs
+// allowed) and goes down once and up once. Then the winding and alternate rules fill the same pixels.
+bool IsConvex(const TPoint* p, int count)
+{
+    int turn = 0, verticalTurns = 0, lastDy = 0;
+    for (int i = 0; i < count; ++i) {
+        const TPoint a = p[i], b = p[(i + 1) % count], c = p[(i + 2) % count];
+        const int64_t cross =
+            (int64_t{b.X} - a.X) * (int64_t{c.Y} - b.Y) - (int64_t{b.Y} - a.Y) * (int64_t{c.X} - b.X);
+        const int sign = (cross > 0) - (cross < 0);
+        if (sign != 0) {
+            if (turn != 0 && sign != turn)
+                return false;
+            turn = sign;
+        }
+        const int dy = (c.Y > b.Y) - (c.Y < b.Y);
+        if (dy != 0) {
+            if (lastDy != 0 && dy != lastDy)
+                ++verticalTurns;
+            lastDy = dy;
+        }
+    }
+    return verticalTurns <= 2;
+}
+
+// The pixels whose centres lie inside a convex polygon (left edges inside, right edges out), as bands.
+// Between two vertex rows each end of a row follows one edge, so AppendMonotoneBands takes the rows
+// between them; the arithmetic is exact in 128 bits for any 32-bit vertices. Width is the polygon's.
+QRegion ConvexPolygonRegion(const TPoint* p, int count, int64_t width)
+{
+    std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        rows.push_back(p[i].Y);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Row y's centre line y + 1/2 crosses two edges; the first pixel right of a crossing at x is
+    // ceil(x - 1/2), taken for both and ordered.
+    auto spanOf = [&](int y) {
+        TWide ends[2];
+        int found = 0;
+        for (int i = 0; i < count && found < 2; ++i) {
+            TPoint a = p[i], b = p[(i + 1) % count];
+            if (a.Y == b.Y)
+                continue;
+            if (a.Y > b.Y)
+                std::swap(a, b);
+            if (y < a.Y || y >= b.Y)
+                continue;
+            const TWide d = 2 * (TWide{b.Y} - a.Y);
+            const TWide n = (TWide{b.X} - a.X) * (2 * (TWide{y} - a.Y) + 1);
+            ends[found++] = CeilDiv(2 * TWide{a.X} * d + 2 * n - d, 2 * d);
+        }
+        if (found < 2)
+            return TRowSpan{};
+        return TRowSpan{static_cast<int>(std::min(ends[0], ends[1])),
+                        static_cast<int>(std::max(ends[0], ends[1]) - 1)};
+    };
+    QList<QRect> bands;
+    const int64_t distinct = 2 * width + 4;
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+        AppendMonotoneBands(bands, rows[i], rows[i + 1], kMaxBandsPerHalf, distinct, spanOf);
+    QRegion rgn;
+    rgn.setRects(bands.constData(), static_cast<int>(bands.size()));
+    return rgn;
+}
+
 // Nearest pixel boundary, halves to even, kept inside the range of pixel coordinates.
 int ToPixel(double v)
 {
@@ -103,6 +185,17 @@ TRegion TRegion::FromRect(const TRect& r)
 
 TRegion TRegion::FromPolygon(const TPoint* points, int count, TPolyFillMode mode)
 {
+    if (count >= 3) {
+        int64_t top = points[0].Y, bottom = top, left = points[0].X, right = left;
+        for (int i = 1; i < count; ++i) {
+            top = std::min<int64_t>(top, points[i].Y);
+            bottom = std::max<int64_t>(bottom, points[i].Y);
+            left = std::min<int64_t>(left, points[i].X);
+            right = std::max<int64_t>(right, points[i].X);
+        }
+        if (std::max(bottom - top, right - left) > kMaxScanConvertedExtent && IsConvex(points, count))
+            return FromQRegion(ConvexPolygonRegion(points, count, right - left));
+    }
     QPolygon poly;
     poly.reserve(count);
     for (int i = 0; i < count; ++i)

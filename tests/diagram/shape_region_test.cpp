@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,29 @@ TEST_F(ShapeRegionTest, ADocumentOfTallRoundRoomsLoads)
         EXPECT_EQ(node->BoundsRect(), nodes[i].second) << i;
         EXPECT_LE(node->Region().Rects().size(), 2u * (node->Width() + 5)) << i;
         EXPECT_TRUE(node->Region().ContainsPoint(RectMidpoint(node->BoundsRect()))) << i;
+    }
+}
+
+// Pointed rooms 2^20 and 2^28 - 1 units tall are found at their middle once loaded, with a region
+// of a few bands (the platform's tests hold these regions to the exact shape).
+TEST_F(ShapeRegionTest, TallPointedRoomsAreFoundAtTheirMiddle)
+{
+    const TGraphObjectClass* classes[] = {&TTriangularNode::ClassInfo, &TRhomboidalNode::ClassInfo,
+                                          &TPentagonalNode::ClassInfo, &THexagonalNode::ClassInfo};
+    std::vector<std::pair<const TGraphObjectClass*, TRect>> nodes;
+    for (int i = 0; i < 4; ++i) {
+        nodes.push_back({classes[i], {i * 300, 0, i * 300 + 100, 1 << 20}});
+        nodes.push_back({classes[i], {i * 300 + 150, 0, i * 300 + 250 + i, kTall}});
+    }
+    Load(Document(nodes));
+    ASSERT_EQ(g.Objects().Count(), 8);
+    for (int i = 0; i < 8; ++i) {
+        const auto* node = static_cast<const TGraphNode*>(g.Objects().Items(i));
+        SCOPED_TRACE(std::string(node->ClassName()) + " " + std::to_string(node->Height()) + " tall");
+        EXPECT_EQ(node->BoundsRect(), nodes[i].second);
+        EXPECT_LE(node->Region().Rects().size(), 2u * (node->Width() + 5));
+        const TPoint middle = RectMidpoint(node->BoundsRect());
+        EXPECT_EQ(g.FindObjectAt(middle.X, middle.Y), node);
     }
 }
 

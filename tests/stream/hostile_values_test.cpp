@@ -206,6 +206,41 @@ TEST_F(HostileValues, AtTheLimitsAtTheFarEndsTheGeometryStaysInRange)
     }
 }
 
+// A caption turned by 45 degrees across the plan, long or in the largest font, loads at once: its
+// region keeps a bounded number of bands instead of a rectangle a row, and still holds its middle.
+TEST_F(HostileValues, ACaptionAcrossThePlanHasABoundedRegion)
+{
+    struct Case
+    {
+        const char* Name;
+        std::u16string Text;
+        int FontHeight;
+    } cases[] = {
+        {"2000 characters", std::u16string(2000, u'长'), 0},
+        {"font height 65536", std::u16string(8, u'门'), 65536},
+        {"font height -65536", std::u16string(8, u'门'), -65536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        G.Clear();
+        TGraphLink* l =
+            G.InsertLink(TPoints{{-kCoordinate + 1, kCoordinate - 1}, {kCoordinate - 1, -kCoordinate + 1}});
+        if (c.FontHeight != 0) {
+            l->SetParentFont(false);
+            l->Font().SetHeight(c.FontHeight);
+        }
+        l->SetText(c.Text);
+        Load(H, Save(G));
+        const auto* loaded = static_cast<const TGraphLink*>(H.Objects().Items(0));
+        ASSERT_TRUE(loaded->TextRegion().has_value());
+        const TRegion& r = *loaded->TextRegion();
+        const TRect box = r.BoundingBox();
+        EXPECT_GT(box.Width(), 8192);
+        EXPECT_LE(r.Rects().size(), 3u * 4096 + 3);
+        EXPECT_TRUE(r.ContainsPoint({box.Left + box.Width() / 2, box.Top + box.Height() / 2}));
+    }
+}
+
 // The application may set any value; the areas it grows saturate instead of wrapping around.
 TEST_F(HostileValues, ValuesBeyondTheLimitsSetByTheApplicationKeepTheGeometryInRange)
 {
