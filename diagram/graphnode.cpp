@@ -12,6 +12,10 @@ DIAGRAM_DEFINE_STORED_ABSTRACT_CLASS(TGraphNode, TGraphObject, false, NodeProper
 
 namespace {
 
+// The most pixels a side of the bitmap that carries a background picture onto a metafile far off
+// the screen: 4096 (64 MB at 4 bytes a pixel), sharper than any screen shows such a picture.
+constexpr double kMaxFarPictureSide = 4096;
+
 constexpr TGraphChangeFlags kViewData{TGraphChangeFlag::gcView, TGraphChangeFlag::gcData};
 constexpr TGraphChangeFlags kViewDataText{TGraphChangeFlag::gcView, TGraphChangeFlag::gcData,
                                           TGraphChangeFlag::gcText};
@@ -622,20 +626,34 @@ void TGraphNode::DrawPicture(TCanvas& canvas)
                                    (target.Left >= screen.cx || target.Top >= screen.cy);
         if (farOnMetafile) {
             // Metafile players drop nested records placed beyond the screen; a bitmap of the
-            // picture lands wherever it is put.
-            TBitmap bitmap;
-            bitmap.SetPixelFormat(TPixelFormat::pf32bit);
-            bitmap.SetSize(std::max(target.Width(), 1), std::max(target.Height(), 1));
-            {
-                auto bc = CreateBitmapCanvas(bitmap);
-                bc->Brush().SetColor(canvas.Brush().Color());
-                bc->Brush().SetStyle(TBrushStyle::bsSolid);
-                bc->FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
-                bc->StretchDraw(TRect(0, 0, bitmap.Width(), bitmap.Height()), *graphic);
+            // picture lands wherever it is put. It holds only the part of the target that can show,
+            // at most kMaxFarPictureSide pixels a side (stretched when drawn): a huge node costs what
+            // the metafile's frame does.
+            TRect shown = target;
+            ClipRectTo(shown, canvas.ClipBox());
+            if (shown.Right > shown.Left && shown.Bottom > shown.Top) {
+                const double w = static_cast<double>(shown.Right) - shown.Left;
+                const double h = static_cast<double>(shown.Bottom) - shown.Top;
+                const double scale = std::min({1.0, kMaxFarPictureSide / w, kMaxFarPictureSide / h});
+                auto toBitmap = [scale](double v) { return RoundHalfEven(v * scale); };
+                TBitmap bitmap;
+                bitmap.SetPixelFormat(TPixelFormat::pf32bit);
+                bitmap.SetSize(std::max(toBitmap(w), 1), std::max(toBitmap(h), 1));
+                {
+                    auto bc = CreateBitmapCanvas(bitmap);
+                    bc->Brush().SetColor(canvas.Brush().Color());
+                    bc->Brush().SetStyle(TBrushStyle::bsSolid);
+                    bc->FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
+                    bc->StretchDraw(TRect(toBitmap(static_cast<double>(target.Left) - shown.Left),
+                                          toBitmap(static_cast<double>(target.Top) - shown.Top),
+                                          toBitmap(static_cast<double>(target.Right) - shown.Left),
+                                          toBitmap(static_cast<double>(target.Bottom) - shown.Top)),
+                                    *graphic);
+                }
+                bitmap.SetTransparentColor(canvas.Brush().Color());
+                bitmap.SetTransparent(true);
+                canvas.StretchDraw(shown, bitmap);
             }
-            bitmap.SetTransparentColor(canvas.Brush().Color());
-            bitmap.SetTransparent(true);
-            canvas.Draw(target.TopLeft(), bitmap);
         } else {
             canvas.StretchDraw(target, *graphic);
         }

@@ -14,7 +14,9 @@
 
 #include "diagram/graphlink.h"
 #include "graphtestkit.h"
+#include "platform/canvas.h"
 #include "platform/errors.h"
+#include "platform/picture.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +138,32 @@ TEST_F(OutputBudgetTest, APlanWithoutAreaIsAnEmptyPictureThatNoFileTakes)
     const auto bmp = g.GetAsBitmap(g.Objects());
     EXPECT_EQ(bmp->Width(), 21);
     EXPECT_EQ(bmp->Height(), 31);
+}
+
+// A recorded background beyond the screen goes onto a metafile as a bitmap: one of the part that can
+// show, not of the whole node, so a room 2^28 units wide records as quickly as a small one.
+TEST_F(OutputBudgetTest, AFarBackgroundOnAMetafileCostsWhatCanShow)
+{
+    TMetafile red;
+    {
+        auto c = CreateMetafileCanvas(red, 10, 10);
+        c->Brush().SetColor(clRed);
+        c->FillRect({0, 0, 10, 10});
+    }
+    const TSize screen = ScreenSize();
+    for (const int size : {40, kFar}) {
+        SCOPED_TRACE(size);
+        g.Clear();
+        TGraphNode* room = g.InsertNode({screen.cx + 20, 0, screen.cx + 20 + size, size});
+        room->Background().Assign(&red);
+        room->Pen().SetColor(clBlue);
+        const auto recorded = g.GetAsMetafile(g.Objects());
+        TBitmap replayed(screen.cx + 100, 100);
+        CreateBitmapCanvas(replayed)->Draw(g.GraphBounds().TopLeft(), *recorded);
+        EXPECT_EQ(replayed.Pixel(screen.cx + 30, 30), clRed);
+        EXPECT_EQ(replayed.Pixel(screen.cx + 20, 30), clBlue); // the border
+        EXPECT_EQ(replayed.Pixel(screen.cx + 10, 30), clWhite);
+    }
 }
 
 TEST_F(OutputBudgetTest, ArrangingPassesOverASelectedObjectThatAHandlerFrees)
