@@ -279,5 +279,10 @@ def main():
         node('TFPImageNode', 1, 0, 0, 40, 40, ('G.Background.Data', picture('TJPEGImage', jpeg(1, 1)))),
         node('TFPImageNode', 2, 50, 0, 40, 40, ('G.Background.Data', picture('TJPEGImage', jpeg(8192, 8192))))))
 
+    # Loads, but its picture would be wider than an export may be: export refuses it and writes nothing.
+    write('export_too_wide', document(node('TRectangularNode', 1, 0, 0, 20000, 40)))
+    write('export_too_wide', b'The picture would be 20001 x 41 pixels; at most 16384 x 16384 and 256 MB of pixels '
+                             b'can be exported\n', 'expected_export_error.txt')
+
 if __name__ == '__main__':
     main()

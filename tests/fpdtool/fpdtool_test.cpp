@@ -1,6 +1,7 @@
 // Runs the real fpdtool over the golden folders of tests/data, one named case per folder: each folder
 // holds an input document and what the tool must make of it (expected.json for dump,
-// expected_error.txt for a document that must fail, expected.fpd for a re-save or merge with add.fpd).
+// expected_error.txt for a document that must fail, expected.fpd for a re-save or merge with add.fpd,
+// expected_export_error.txt for a plan that loads but is too big to export).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -90,6 +91,12 @@ bool Resaved(const fs::path& f)
     return Has(f, "expected.fpd");
 }
 
+// A plan that loads but whose picture would be beyond the export budget.
+bool ExportRefused(const fs::path& f)
+{
+    return Has(f, "expected_export_error.txt");
+}
+
 // The folder's name as the case name, so that a failure names its fixture.
 std::string FolderName(const ::testing::TestParamInfo<std::string>& info)
 {
@@ -110,6 +117,9 @@ class FpdtoolGoldenOwnForm : public ::testing::TestWithParam<std::string>
 {
 };
 class FpdtoolGoldenResave : public ::testing::TestWithParam<std::string>
+{
+};
+class FpdtoolGoldenExportRefused : public ::testing::TestWithParam<std::string>
 {
 };
 
@@ -157,10 +167,29 @@ TEST_P(FpdtoolGoldenResave, GivesTheExpectedFile)
     EXPECT_EQ(Slurp(out), Slurp(Data(c, "expected.fpd")));
 }
 
+TEST_P(FpdtoolGoldenExportRefused, ExitsWithOneAndWritesNothing)
+{
+    const std::string& c = GetParam();
+    const TRun check = Fpdtool({"check", Q(Data(c))});
+    EXPECT_EQ(check.ExitCode, 0) << check.Err;
+    QTemporaryDir tmp;
+    for (const char* name : {"plan.bmp", "plan.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path out = fs::path(tmp.path().toStdString()) / name;
+        const TRun r = Fpdtool({"export", Q(Data(c)), Q(out)});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, Slurp(Data(c, "expected_export_error.txt")));
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenDump, ::testing::ValuesIn(Folders(Dumped)), FolderName);
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenError, ::testing::ValuesIn(Folders(Failing)), FolderName);
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenOwnForm, ::testing::ValuesIn(Folders(OwnForm)), FolderName);
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenResave, ::testing::ValuesIn(Folders(Resaved)), FolderName);
+INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenExportRefused, ::testing::ValuesIn(Folders(ExportRefused)),
+                         FolderName);
 
 // A folder list that lost the documented failures would leave the error cases above quietly few.
 TEST(FpdtoolGolden, TheBadDocumentsAreFound)
