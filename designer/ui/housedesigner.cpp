@@ -33,6 +33,7 @@
 
 #include "designer/palette.h"
 #include "designer/planelements.h"
+#include "designer/planscale.h"
 #include "designer/ui/planundo.h"
 #include "designer/ui/recovery.h"
 #include "designer/ui/texts.h"
@@ -195,6 +196,7 @@ THouseDesigner::~THouseDesigner()
     fCanvas->Graph().OnMouseDown = nullptr;
     fCanvas->Graph().OnObjectClick = nullptr;
     fCanvas->Graph().OnCommandModeChange = nullptr;
+    fCanvas->Graph().OnMouseMove = nullptr;
 }
 
 template <class F> void THouseDesigner::Guarded(F&& command)
@@ -426,7 +428,11 @@ bool THouseDesigner::eventFilter(QObject* watched, QEvent* event)
                                                                                          : tr("调整大小");
         }
         // After the graph has handled the release.
-        QTimer::singleShot(0, this, [this] { CommitGesture(); });
+        QTimer::singleShot(0, this, [this] {
+            if (!fCanvas->Graph().DragSource())
+                HideDraggedLength();
+            CommitGesture();
+        });
         break;
     case QEvent::KeyPress:
         fUndo->EnsureReady();
@@ -593,6 +599,10 @@ void THouseDesigner::WireCanvas()
         if (o->InheritsFrom(&TFPTextBoxNode::ClassInfo))
             ShowCaptionEditor(o);
     };
+    // The length of the wall segment being drawn or dragged, beside the pointer and in the status bar.
+    g.OnMouseMove = [this](TGraphControl* graph, TShiftState, int x, int y) {
+        ShowDraggedLength(*graph, x, y);
+    };
     // The palette shows the tool in use: a finished wall or rectangle hands back to 选择.
     g.OnCommandModeChange = [this](TGraphControl* graph) {
         const TGraphCommandMode mode = graph->CommandMode();
@@ -600,6 +610,41 @@ void THouseDesigner::WireCanvas()
         if (QToolButton* b = item >= 0 ? PaletteButton(0, item) : nullptr)
             b->setChecked(true);
     };
+}
+
+void THouseDesigner::ShowDraggedLength(TGraphControl& graph, int x, int y)
+{
+    auto* link = graph.DragSource() && graph.DragSource()->IsLink()
+                     ? static_cast<TGraphLink*>(graph.DragSource())
+                     : nullptr;
+    const QString text = link ? Q(DraggedPointText(link->Polyline(), link->MovingPoint())) : QString();
+    if (text.isEmpty()) {
+        HideDraggedLength();
+        return;
+    }
+    if (!fLengthLabel) {
+        fLengthLabel = new QLabel(fCanvas->ClientWidget());
+        fLengthLabel->setStyleSheet(
+            QStringLiteral("QLabel { background: #FFFFE1; border: 1px solid #767676; padding: 1px 3px; }"));
+        fLengthLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    fLengthLabel->setText(text);
+    fLengthLabel->adjustSize();
+    // Below right of the pointer, kept inside the canvas.
+    const QSize room = fCanvas->ClientWidget()->size() - fLengthLabel->size();
+    fLengthLabel->move(std::clamp(x + 16, 0, std::max(0, room.width())),
+                       std::clamp(y + 20, 0, std::max(0, room.height())));
+    fLengthLabel->show();
+    fLengthLabel->raise();
+    statusBar()->showMessage(text);
+}
+
+void THouseDesigner::HideDraggedLength()
+{
+    if (!fLengthLabel || !fLengthLabel->isVisible())
+        return;
+    fLengthLabel->hide();
+    statusBar()->clearMessage();
 }
 
 void THouseDesigner::ShowCaptionEditor(TGraphObject* object)

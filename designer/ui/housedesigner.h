@@ -122,6 +122,9 @@ private:
     QComboBox* fPenColor = nullptr;
     QLineEdit* fLabelEdit = nullptr;
     QLabel* fLinkLabel = nullptr;
+    QLabel* fLengthLabel = nullptr;
+    void ShowDraggedLength(class TGraphControl& graph, int x, int y);
+    void HideDraggedLength();
     QTimer* fIdle = nullptr;
     TPlanUndo* fUndo = nullptr;
     TRecoveryKeeper* fRecovery = nullptr;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 
 #include "designer/planelements.h"
+#include "designer/planscale.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/planundo.h"
 #include "designer/ui/recovery.h"
@@ -286,6 +288,37 @@ TEST_F(WindowTest, AnUnwritableRecoveryFolderWarnsOnceAndKeepsThePlan)
     EXPECT_TRUE(Graph().Modified());
     window.Scripted = nullptr;
     window.StartRecovery(TRecoveryKeeper::DefaultFolder());
+}
+
+TEST_F(WindowTest, TheLengthOfTheWallBeingDrawnShowsInMetres)
+{
+    window.PaletteButton(0, 2)->click(); // 画线
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, {96, 96});
+    QTest::mouseMove(canvas, {200, 96});
+    QTest::mouseMove(canvas, {296, 96});
+    // 200 units at 2 cm each.
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("4.00 m"));
+    QLabel* beside = nullptr;
+    for (QLabel* l : canvas->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QStringLiteral("4.00 m"))
+            beside = l;
+    ASSERT_NE(beside, nullptr) << "no length beside the pointer";
+    EXPECT_LT((beside->pos() - QPoint(296, 96)).manhattanLength(), 60);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, {296, 96});
+    QTest::qWait(1);
+    EXPECT_FALSE(beside->isVisible());
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+}
+
+TEST(PlanScale, LengthsAreMetresAtTwoCentimetresAUnit)
+{
+    EXPECT_EQ(LengthText(180), u"3.60 m");
+    EXPECT_EQ(LengthText(0), u"0.00 m");
+    EXPECT_EQ(DraggedPointText({{0, 0}, {300, 0}, {300, 400}}, 1), u"6.00 m / 8.00 m");
+    EXPECT_EQ(DraggedPointText({{0, 0}, {300, 0}, {300, 400}}, 2), u"8.00 m");
+    EXPECT_EQ(DraggedPointText({{0, 0}, {30, 40}}, 0), u"1.00 m");
+    EXPECT_EQ(DraggedPointText({{0, 0}, {30, 40}}, 2), u"");
+    EXPECT_EQ(DraggedPointText({{0, 0}, {30, 40}}, -1), u"");
 }
 
 TEST_F(WindowTest, PrintingWritesThePlanOntoThePage)
