@@ -294,6 +294,14 @@
         <translation>Wall colour</translation>
     </message>
     <message>
+        <source>尺寸</source>
+        <translation>Lengths</translation>
+    </message>
+    <message>
+        <source>显示每段墙的长度</source>
+        <translation>Show the length of every wall segment</translation>
+    </message>
+    <message>
         <source>黑色</source>
         <translation>Black</translation>
     </message>

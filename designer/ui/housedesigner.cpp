@@ -31,6 +31,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "designer/dimensions.h"
 #include "designer/palette.h"
 #include "designer/planelements.h"
 #include "designer/planscale.h"
@@ -197,6 +198,7 @@ THouseDesigner::~THouseDesigner()
     fCanvas->Graph().OnObjectClick = nullptr;
     fCanvas->Graph().OnCommandModeChange = nullptr;
     fCanvas->Graph().OnMouseMove = nullptr;
+    fCanvas->Graph().OnAfterDraw = nullptr;
 }
 
 template <class F> void THouseDesigner::Guarded(F&& command)
@@ -576,6 +578,14 @@ QWidget* THouseDesigner::BuildPenBar()
         TPlanDocument::SetWallColor(BgrOf(c));
     });
     row->addWidget(fPenColor);
+    // A view option, not a property of the plan: nothing of it is stored.
+    fLengthsButton = new QToolButton;
+    fLengthsButton->setText(tr("尺寸"));
+    fLengthsButton->setToolTip(tr("显示每段墙的长度"));
+    fLengthsButton->setCheckable(true);
+    fLengthsButton->setFixedHeight(25);
+    connect(fLengthsButton, &QToolButton::toggled, this, [this](bool on) { SetShowLengths(on); });
+    row->addWidget(fLengthsButton);
     row->addStretch(1);
     return panel;
 }
@@ -598,6 +608,11 @@ void THouseDesigner::WireCanvas()
     g.OnObjectClick = [this](TGraphControl*, TGraphObject* o) {
         if (o->InheritsFrom(&TFPTextBoxNode::ClassInfo))
             ShowCaptionEditor(o);
+    };
+    // The "尺寸" view option writes every wall's lengths over the plan, in exports and prints too.
+    g.OnAfterDraw = [this](TGraphControl* graph, TCanvas& canvas) {
+        if (fShowLengths)
+            DrawWallLengths(*graph, canvas);
     };
     // The length of the wall segment being drawn or dragged, beside the pointer and in the status bar.
     g.OnMouseMove = [this](TGraphControl* graph, TShiftState, int x, int y) {
@@ -637,6 +652,15 @@ void THouseDesigner::ShowDraggedLength(TGraphControl& graph, int x, int y)
     fLengthLabel->show();
     fLengthLabel->raise();
     statusBar()->showMessage(text);
+}
+
+void THouseDesigner::SetShowLengths(bool on)
+{
+    if (fShowLengths == on)
+        return;
+    fShowLengths = on;
+    fLengthsButton->setChecked(on);
+    fCanvas->Graph().Invalidate();
 }
 
 void THouseDesigner::HideDraggedLength()

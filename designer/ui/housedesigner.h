@@ -43,6 +43,9 @@ public:
     QToolButton* PaletteButton(int category, int item) const;
     QAbstractButton* LineWidthButton(int index) const;
     QLineEdit* CaptionEditor() const { return fLabelEdit; }
+    // The "尺寸" view option: every wall segment's length written along it.
+    void SetShowLengths(bool on);
+    bool ShowLengths() const { return fShowLengths; }
     TPlanUndo& Undo() { return *fUndo; }
 
     // The document named on the command line, loaded when the window first shows ("" for none).
@@ -123,6 +126,8 @@ private:
     QLineEdit* fLabelEdit = nullptr;
     QLabel* fLinkLabel = nullptr;
     QLabel* fLengthLabel = nullptr;
+    QToolButton* fLengthsButton = nullptr;
+    bool fShowLengths = false;
     void ShowDraggedLength(class TGraphControl& graph, int x, int y);
     void HideDraggedLength();
     QTimer* fIdle = nullptr;

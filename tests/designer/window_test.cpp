@@ -19,6 +19,7 @@
 #include "designer/ui/planundo.h"
 #include "designer/ui/recovery.h"
 #include "diagram/graphcontrol.h"
+#include "diagram/stream/stream.h"
 #include "widget/graphwidget.h"
 
 namespace {
@@ -308,6 +309,39 @@ TEST_F(WindowTest, TheLengthOfTheWallBeingDrawnShowsInMetres)
     QTest::qWait(1);
     EXPECT_FALSE(beside->isVisible());
     EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(WindowTest, TheDimensionsOptionWritesWallLengthsOnTheCanvasOnly)
+{
+    window.PaletteButton(0, 2)->click(); // 画线
+    Drag({96, 200}, {296, 200});
+    QTest::qWait(1);
+    ASSERT_EQ(Graph().Objects().Count(), 1);
+    auto dark = [&](const QImage& image) {
+        // Dark pixels in a band beside the wall, clear of the wall's own pen and markers.
+        int n = 0;
+        for (int y = 170; y < 192; ++y)
+            for (int x = 150; x < 250; ++x)
+                n += qGray(image.pixel(x, y)) < 160;
+        for (int y = 208; y < 230; ++y)
+            for (int x = 150; x < 250; ++x)
+                n += qGray(image.pixel(x, y)) < 160;
+        return n;
+    };
+    TMemoryStream before;
+    Graph().SaveToStream(before);
+    const int without = dark(canvas->grab().toImage());
+    window.SetShowLengths(true);
+    const int with = dark(canvas->grab().toImage());
+    EXPECT_GT(with, without + 20) << "no length written beside the wall";
+    // Half the zoom, the same text size on the screen.
+    Graph().SetZoom(200);
+    EXPECT_GT(dark(canvas->grab().toImage()), 0);
+    Graph().SetZoom(100);
+    TMemoryStream after;
+    Graph().SaveToStream(after);
+    EXPECT_TRUE(std::ranges::equal(before.Bytes(), after.Bytes())) << "a view option changed the document";
+    window.SetShowLengths(false);
 }
 
 TEST(PlanScale, LengthsAreMetresAtTwoCentimetresAUnit)
