@@ -21,9 +21,16 @@ void DrawWallLengths(TGraphControl& graph, TCanvas& canvas)
     // The text stands on the side away from the middle of the plan: outside the rooms it bounds.
     const TRect bounds = graph.GraphBounds();
     const double cx = (bounds.Left + bounds.Right) / 2.0, cy = (bounds.Top + bounds.Bottom) / 2.0;
+    // Only the walls whose lengths can reach the area being painted.
+    TRect area = canvas.ClipBox();
+    const int reach = static_cast<int>(std::lround(60 * textScale));
+    area = {area.Left - reach, area.Top - reach, area.Right + reach, area.Bottom + reach};
     const TGraphObjectList& objects = graph.Objects();
     for (int i = 0; i < objects.Count(); ++i) {
         TGraphObject* o = objects.Items(i);
+        const TRect& v = o->VisualRect();
+        if (v.Right < area.Left || v.Left > area.Right || v.Bottom < area.Top || v.Top > area.Bottom)
+            continue;
         if (!o->Showing() || !o->InheritsFrom(&TWallLine::ClassInfo))
             continue;
         const TPoints& points = static_cast<TGraphLink*>(o)->Polyline();
