@@ -1,5 +1,7 @@
 #include "designer/planelements.h"
 
+#include "designer/planscale.h"
+
 #include "diagram/graphcontrol.h"
 #include "platform/enumident.h"
 
@@ -21,6 +23,16 @@ TWallLine::TWallLine(TGraphControl* owner) : TGraphLink(owner)
 bool TWallLine::StoresAlways(std::string_view propertyPath) const
 {
     return SameIdent(propertyPath, "Pen.Width") || SameIdent(propertyPath, "Pen.Color");
+}
+
+void TWallLine::HandleMouseMove(TShiftState shift, TPoint pt)
+{
+    const TPoints& points = Polyline();
+    const int i = MovingPoint();
+    if (Dragging() && shift.Has(TShiftStateItem::ssShift) && ChangeMode() == TLinkChangeMode::lcmMovePoint &&
+        points.size() >= 2 && i >= 0 && i < static_cast<int>(points.size()))
+        pt = SnapToEighth(points[i > 0 ? i - 1 : i + 1], pt);
+    TGraphLink::HandleMouseMove(shift, pt);
 }
 
 TFPImageNode* TFPImageNode::Create2(TGraphControl* owner, const std::filesystem::path& backgroundImage)

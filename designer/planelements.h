@@ -27,6 +27,9 @@ public:
     // the wall pen settings of the moment, so a thin black wall would otherwise reopen as thick as
     // the settings say then.
     bool StoresAlways(std::string_view propertyPath) const override;
+    // Shift keeps the segment being drawn or the point being dragged at a multiple of 45 degrees
+    // from the point before it (the one after, for the first point).
+    void HandleMouseMove(TShiftState shift, TPoint pt) override;
 };
 
 // A rectangle that shows only its background picture, stretched into it.

@@ -18,3 +18,6 @@ double SegmentLength(TPoint a, TPoint b);
 // the one before first ("3.60 m", or "3.60 m / 1.20 m" for a point between two segments); empty for
 // a point the polyline does not have.
 std::u16string DraggedPointText(const TPoints& points, int index);
+// The point nearest pt on the eight directions from anchor (multiples of 45 degrees): pt projected
+// onto the nearest direction, exactly diagonal on the diagonals.
+TPoint SnapToEighth(TPoint anchor, TPoint pt);

@@ -344,6 +344,43 @@ TEST_F(WindowTest, TheDimensionsOptionWritesWallLengthsOnTheCanvasOnly)
     window.SetShowLengths(false);
 }
 
+TEST(PlanScale, ShiftSnapsToTheNearestMultipleOf45Degrees)
+{
+    const TPoint o{100, 100};
+    const struct
+    {
+        TPoint Pointer, Snapped;
+    } cases[] = {
+        {{300, 104}, {300, 100}}, // just off 0 degrees
+        {{302, 298}, {300, 300}}, // just off 45 (down-right on the screen)
+        {{97, 400}, {100, 400}},  // just off 90
+        {{-96, 300}, {-98, 298}}, // just off 135: the same distance along both axes
+        {{-200, 95}, {-200, 100}}, {{100, 100}, {100, 100}}, // no direction at all
+    };
+    for (const auto& c : cases) {
+        const TPoint s = SnapToEighth(o, c.Pointer);
+        EXPECT_EQ(s.X, c.Snapped.X) << c.Pointer.X << "," << c.Pointer.Y;
+        EXPECT_EQ(s.Y, c.Snapped.Y) << c.Pointer.X << "," << c.Pointer.Y;
+    }
+}
+
+TEST_F(WindowTest, ShiftKeepsTheWallBeingDrawnAt45Degrees)
+{
+    window.PaletteButton(0, 2)->click(); // 画线
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, {96, 96});
+    QTest::mouseMove(canvas, {200, 110});
+    QTest::mouseMove(canvas, {300, 110}); // 4 degrees off the horizontal
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 110), canvas->mapToGlobal(QPointF(300, 110)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ShiftModifier, {300, 110});
+    QTest::qWait(1);
+    ASSERT_EQ(Graph().Objects().Count(), 1);
+    const TPoints& p = static_cast<TGraphLink*>(Graph().Objects().Items(0))->Polyline();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].Y, p[1].Y) << "the wall is not horizontal";
+}
+
 TEST(PlanScale, LengthsAreMetresAtTwoCentimetresAUnit)
 {
     EXPECT_EQ(LengthText(180), u"3.60 m");
