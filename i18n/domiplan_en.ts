@@ -294,6 +294,10 @@
         <translation>Wall colour</translation>
     </message>
     <message>
+        <source>长度: %1 m (Enter 确定)</source>
+        <translation>Length: %1 m (Enter to set)</translation>
+    </message>
+    <message>
         <source>尺寸</source>
         <translation>Lengths</translation>
     </message>

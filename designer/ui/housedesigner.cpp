@@ -438,6 +438,8 @@ bool THouseDesigner::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
         fUndo->EnsureReady();
+        if (TypeLength(static_cast<QKeyEvent*>(event)))
+            return true;
         // Arrow keys step the selection; a run of them on the same objects is one step.
         QTimer::singleShot(0, this, [this] {
             if (!GestureUnderWay())
@@ -632,7 +634,11 @@ void THouseDesigner::ShowDraggedLength(TGraphControl& graph, int x, int y)
     auto* link = graph.DragSource() && graph.DragSource()->IsLink()
                      ? static_cast<TGraphLink*>(graph.DragSource())
                      : nullptr;
-    const QString text = link ? Q(DraggedPointText(link->Polyline(), link->MovingPoint())) : QString();
+    fLastPointer = QPoint(x, y);
+    QString text = link ? Q(DraggedPointText(link->Polyline(), link->MovingPoint())) : QString();
+    // While a length is typed, the label shows what was typed.
+    if (!text.isEmpty() && !fTypedLength.isEmpty())
+        text = tr("长度: %1 m (Enter 确定)").arg(fTypedLength);
     if (text.isEmpty()) {
         HideDraggedLength();
         return;
@@ -661,6 +667,67 @@ void THouseDesigner::SetShowLengths(bool on)
     fShowLengths = on;
     fLengthsButton->setChecked(on);
     fCanvas->Graph().Invalidate();
+}
+
+TGraphLink* THouseDesigner::WallBeingDrawn() const
+{
+    const TGraphControl& g = fCanvas->Graph();
+    auto* link =
+        g.CommandMode() == TGraphCommandMode::cmInsertLink && g.DragSource() && g.DragSource()->IsLink()
+            ? static_cast<TGraphLink*>(g.DragSource())
+            : nullptr;
+    return link && link->PointCount() >= 2 && link->MovingPoint() == link->PointCount() - 1 ? link : nullptr;
+}
+
+bool THouseDesigner::TypeLength(QKeyEvent* key)
+{
+    TGraphLink* wall = WallBeingDrawn();
+    if (!wall) {
+        fTypedLength.clear();
+        return false;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && (text[0].isDigit() || text[0] == QLatin1Char('.'))) {
+        fTypedLength += text;
+    } else if (key->key() == Qt::Key_Backspace && !fTypedLength.isEmpty()) {
+        fTypedLength.chop(1);
+    } else if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !fTypedLength.isEmpty()) {
+        bool ok = false;
+        const double metres = fTypedLength.toDouble(&ok);
+        fTypedLength.clear();
+        if (ok && metres > 0)
+            FixSegmentLength(*wall, metres);
+        return true;
+    } else {
+        // Escape and the rest go to the graph as ever; what was typed is dropped.
+        fTypedLength.clear();
+        return false;
+    }
+    ShowDraggedLength(fCanvas->Graph(), fLastPointer.x(), fLastPointer.y());
+    return true;
+}
+
+void THouseDesigner::FixSegmentLength(TGraphLink& wall, double metres)
+{
+    TGraphControl& g = fCanvas->Graph();
+    const TPoints& p = wall.Polyline();
+    const TPoint from = p[p.size() - 2], to = p.back();
+    const double length = SegmentLength(from, to);
+    if (length < 1)
+        return; // no direction yet
+    const double units = metres * 100.0 / CentimetresPerUnit;
+    const TPoint end{static_cast<int32_t>(std::lround(from.X + (to.X - from.X) / length * units)),
+                     static_cast<int32_t>(std::lround(from.Y + (to.Y - from.Y) / length * units))};
+    // The end goes exactly there (the grid would move it: Ctrl turns snapping the other way), and a
+    // right click there starts the next segment, as with the mouse.
+    const TPoint at = g.GraphToClient(end.X, end.Y);
+    TShiftState keys{TShiftStateItem::ssLeft};
+    if (g.SnapToGrid())
+        keys += TShiftStateItem::ssCtrl;
+    g.MouseMove(keys, at.X, at.Y);
+    g.MouseDown(TMouseButton::mbRight, keys + TShiftStateItem::ssRight, at.X, at.Y);
+    g.MouseUp(TMouseButton::mbRight, keys, at.X, at.Y);
+    statusBar()->showMessage(Q(LengthText(units)), 3000);
 }
 
 void THouseDesigner::HideDraggedLength()

@@ -130,6 +130,13 @@ private:
     bool fShowLengths = false;
     void ShowDraggedLength(class TGraphControl& graph, int x, int y);
     void HideDraggedLength();
+    // Typing a length while a wall is drawn: digits and "." collect, Enter fixes the segment being
+    // drawn at that many metres along its direction and starts the next one.
+    QString fTypedLength;
+    QPoint fLastPointer; // where the length label last followed the pointer
+    class TGraphLink* WallBeingDrawn() const;
+    bool TypeLength(class QKeyEvent* key);
+    void FixSegmentLength(class TGraphLink& wall, double metres);
     QTimer* fIdle = nullptr;
     TPlanUndo* fUndo = nullptr;
     TRecoveryKeeper* fRecovery = nullptr;

@@ -381,6 +381,28 @@ TEST_F(WindowTest, ShiftKeepsTheWallBeingDrawnAt45Degrees)
     EXPECT_EQ(p[0].Y, p[1].Y) << "the wall is not horizontal";
 }
 
+TEST_F(WindowTest, ATypedLengthFixesTheSegmentBeingDrawn)
+{
+    window.PaletteButton(0, 2)->click(); // 画线
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, {96, 96});
+    QTest::mouseMove(canvas, {150, 96});
+    QTest::mouseMove(canvas, {200, 96}); // drawing to the right
+    QTest::keyClicks(canvas, QStringLiteral("3.6"));
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("3.6")))
+        << window.statusBar()->currentMessage().toStdString();
+    QTest::keyClick(canvas, Qt::Key_Return);
+    // 3.6 m is 180 units along the direction drawn; the next segment follows the pointer.
+    QTest::mouseMove(canvas, {276, 200});
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, {276, 200});
+    QTest::qWait(1);
+    ASSERT_EQ(Graph().Objects().Count(), 1);
+    const TPoints& p = static_cast<TGraphLink*>(Graph().Objects().Items(0))->Polyline();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0], TPoint(96, 96));
+    EXPECT_EQ(p[1], TPoint(276, 96));
+    EXPECT_EQ(p[2].X, 276);
+}
+
 TEST(PlanScale, LengthsAreMetresAtTwoCentimetresAUnit)
 {
     EXPECT_EQ(LengthText(180), u"3.60 m");
