@@ -671,12 +671,15 @@ void THouseDesigner::SetShowLengths(bool on)
 
 TGraphLink* THouseDesigner::WallBeingDrawn() const
 {
+    // Drawn anew or drawn on (a corner added ends the insert mode; the drag of the end goes on).
     const TGraphControl& g = fCanvas->Graph();
+    TGraphObject* source = g.DragSource();
     auto* link =
-        g.CommandMode() == TGraphCommandMode::cmInsertLink && g.DragSource() && g.DragSource()->IsLink()
-            ? static_cast<TGraphLink*>(g.DragSource())
-            : nullptr;
-    return link && link->PointCount() >= 2 && link->MovingPoint() == link->PointCount() - 1 ? link : nullptr;
+        source && source->InheritsFrom(&TWallLine::ClassInfo) ? static_cast<TGraphLink*>(source) : nullptr;
+    return link && link->PointCount() >= 2 && link->MovingPoint() == link->PointCount() - 1 &&
+                   link->ChangeMode() == TLinkChangeMode::lcmMovePoint
+               ? link
+               : nullptr;
 }
 
 bool THouseDesigner::TypeLength(QKeyEvent* key)

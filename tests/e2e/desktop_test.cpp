@@ -335,4 +335,44 @@ TEST_F(Desktop, AKilledDesignerLosesAtMostItsLastSecondsOfWork)
     EXPECT_EQ(walls, 1) << "the wall drawn before the kill was lost";
 }
 
+TEST_F(Desktop, DrawsAFiveByFourMetreRoomByTypedLengths)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickPalette({kPaletteX, kToolsFirstY + kRowHeight * kWallTool}, 0, kWallTool));
+    // One wall drawn round the room: each side's direction by the pointer, its length typed.
+    const TPoint start{297, 198};
+    QStringList args = QStringList{"windowfocus", "--sync", fWindow} + MoveTo(start) +
+                       QStringList{"mousedown", "1", "sleep", "0.2"};
+    // The press lands on the grid at plan (168, 136), window (297, 198); each side is drawn straight
+    // from the corner before it, so its direction is exact.
+    args += MoveTo({340, 198}) + MoveTo({380, 198}) + QStringList{"key", "5", "Return", "sleep", "0.2"};
+    args += MoveTo({547, 260}) + MoveTo({547, 300}) + QStringList{"key", "4", "Return", "sleep", "0.2"};
+    args += MoveTo({480, 398}) + MoveTo({400, 398}) + QStringList{"key", "5", "Return", "sleep", "0.2"};
+    args += MoveTo({297, 300}) + MoveTo({297, 198}) + QStringList{"mouseup", "1", "sleep", "0.2"};
+    ASSERT_NO_FATAL_FAILURE(Xdo(args));
+    ASSERT_TRUE(WaitForTitle(Title(true)));
+    ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+s"));
+    ASSERT_TRUE(WaitForTitle(Title(false)));
+    ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+q"));
+    ASSERT_TRUE(fDomiplan->WaitForExit(kStepTimeout));
+
+    std::string error;
+    const QJsonArray saved = DumpObjects(fPlan, error);
+    ASSERT_FALSE(saved.isEmpty()) << error;
+    QJsonArray points;
+    for (const QJsonValue& v : saved)
+        if (v.toObject().value("class").toString() == "TWallLine")
+            points = v.toObject().value("points").toArray();
+    ASSERT_EQ(points.size(), 5) << QJsonDocument(points).toJson(QJsonDocument::Compact).toStdString();
+    auto at = [&](int i) { return TPoint{Number(points[i].toArray()[0]), Number(points[i].toArray()[1])}; };
+    // 5 m is 250 units and 4 m 200, exactly; the room closes where it began.
+    EXPECT_EQ(at(1).X - at(0).X, 250);
+    EXPECT_EQ(at(1).Y, at(0).Y);
+    EXPECT_EQ(at(2).X, at(1).X);
+    EXPECT_EQ(at(2).Y - at(1).Y, 200);
+    EXPECT_EQ(at(2).X - at(3).X, 250);
+    EXPECT_EQ(at(3).Y, at(2).Y);
+    EXPECT_EQ(at(4).X, at(0).X);
+    EXPECT_EQ(at(4).Y, at(0).Y);
+}
+
 } // namespace
