@@ -15,6 +15,7 @@
 // The control reaches its window only through a TControlHost; without one it runs headless.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -339,6 +340,10 @@ public:
     virtual std::unique_ptr<TMetafile> GetAsMetafile(const TGraphObjectList& objectList);
     // The same as a white 24-bit bitmap of the bounds' width + 1 by height + 1.
     virtual std::unique_ptr<TBitmap> GetAsBitmap(const TGraphObjectList& objectList);
+    // Room around the objects in pictures, prints and exports, for what an application draws beside
+    // them after the objects (OnAfterDraw); 0, the default, keeps pictures to the objects' bounds.
+    int PictureMargin() const { return fPictureMargin; }
+    void SetPictureMargin(int value) { fPictureMargin = std::clamp(value, 0, 1024); }
     // All objects written as a 24-bit BMP, or a baseline JPEG at the given quality; the file is
     // written whole or not at all. Failures raise EPlatformError.
     void SaveAsBitmap(const std::filesystem::path& filename);
@@ -668,6 +673,7 @@ private:
     bool fDestroying = false;
     TGraphChangeObserver* fChangeObserver = nullptr;
     int fRestoringStates = 0;
+    int fPictureMargin = 0;
     std::unique_ptr<TCanvas> fMeasuringCanvas;
 
     bool fLockNodes = false;

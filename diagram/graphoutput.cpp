@@ -31,6 +31,17 @@ TPictureSize PictureSizeOf(const TRect& b)
     return {int64_t{b.Right} - b.Left + 1, int64_t{b.Bottom} - b.Top + 1};
 }
 
+// Bounds grown by the margin on every side, saturating at the coordinate range; bounds without area
+// stay as they are (nothing to draw beside).
+TRect WithMargin(const TRect& b, int margin)
+{
+    if (margin <= 0 || b.Right < b.Left || b.Bottom < b.Top)
+        return b;
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {clamp(int64_t{b.Left} - margin), clamp(int64_t{b.Top} - margin), clamp(int64_t{b.Right} + margin),
+            clamp(int64_t{b.Bottom} + margin)};
+}
+
 void CheckPictureBudget(const TPictureSize& size)
 {
     if (size.Width <= 0 || size.Height <= 0)
@@ -221,6 +232,7 @@ std::unique_ptr<TMetafile> TGraphControl::GetAsMetafile(const TGraphObjectList& 
 {
     TRect b;
     BoundsOfObjects(objectList, b);
+    b = WithMargin(b, fPictureMargin);
     const TPictureSize size = PictureSizeOf(b);
     auto picture = std::make_unique<TMetafile>();
     {
@@ -237,6 +249,7 @@ std::unique_ptr<TBitmap> TGraphControl::GetAsBitmap(const TGraphObjectList& obje
 {
     TRect b;
     BoundsOfObjects(objectList, b);
+    b = WithMargin(b, fPictureMargin);
     const TPictureSize size = PictureSizeOf(b);
     CheckPictureBudget(size);
     // Bounds without area make an empty bitmap (the constructor takes a size of 0 or less so).

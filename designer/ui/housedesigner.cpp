@@ -666,6 +666,8 @@ void THouseDesigner::SetShowLengths(bool on)
         return;
     fShowLengths = on;
     fLengthsButton->setChecked(on);
+    // Exports and prints carry the lengths too: room for them beside the walls.
+    fCanvas->Graph().SetPictureMargin(on ? 40 : 0);
     fCanvas->Graph().Invalidate();
 }
 

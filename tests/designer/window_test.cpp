@@ -311,7 +311,7 @@ TEST_F(WindowTest, TheLengthOfTheWallBeingDrawnShowsInMetres)
     EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
 }
 
-TEST_F(WindowTest, TheDimensionsOptionWritesWallLengthsOnTheCanvasOnly)
+TEST_F(WindowTest, TheDimensionsOptionWritesWallLengthsOnScreenAndInExportsNeverInThePlan)
 {
     window.PaletteButton(0, 2)->click(); // 画线
     Drag({96, 200}, {296, 200});
@@ -341,7 +341,17 @@ TEST_F(WindowTest, TheDimensionsOptionWritesWallLengthsOnTheCanvasOnly)
     TMemoryStream after;
     Graph().SaveToStream(after);
     EXPECT_TRUE(std::ranges::equal(before.Bytes(), after.Bytes())) << "a view option changed the document";
+    // Exported pictures carry the lengths, in room left beside the walls.
+    const auto withLengths = Graph().GetAsBitmap(Graph().Objects());
     window.SetShowLengths(false);
+    const auto plain = Graph().GetAsBitmap(Graph().Objects());
+    EXPECT_EQ(withLengths->Width(), plain->Width() + 80);
+    int text = 0;
+    for (int y = 0; y < withLengths->Height(); ++y)
+        for (int x = 0; x < withLengths->Width(); ++x)
+            if (std::abs(y - withLengths->Height() / 2) > 4) // off the wall's own line
+                text += (withLengths->Pixel(x, y) & 0xFF) < 160;
+    EXPECT_GT(text, 20) << "no length in the exported picture";
 }
 
 TEST(PlanScale, ShiftSnapsToTheNearestMultipleOf45Degrees)
