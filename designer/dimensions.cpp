@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <vector>
 
 #include "designer/planelements.h"
 #include "designer/planscale.h"
@@ -25,6 +27,14 @@ void DrawWallLengths(TGraphControl& graph, TCanvas& canvas)
     TRect area = canvas.ClipBox();
     const int reach = static_cast<int>(std::lround(60 * textScale));
     area = {area.Left - reach, area.Top - reach, area.Right + reach, area.Bottom + reach};
+    struct TLabel
+    {
+        int Orientation;
+        bool Above;
+        TPoint At;
+        std::u16string Text;
+    };
+    std::vector<TLabel> labels;
     const TGraphObjectList& objects = graph.Objects();
     for (int i = 0; i < objects.Count(); ++i) {
         TGraphObject* o = objects.Items(i);
@@ -57,13 +67,24 @@ void DrawWallLengths(TGraphControl& graph, TCanvas& canvas)
             const double upX = std::sin(angle * std::numbers::pi / 180),
                          upY = -std::cos(angle * std::numbers::pi / 180);
             const bool above = upX * nx + upY * ny > 0;
-            canvas.SetTextAlign(TTextAlign{THorzTextAlign::htaCenter,
-                                           above ? TVertTextAlign::vtaBottom : TVertTextAlign::vtaTop});
-            font.SetOrientation(static_cast<int>(std::lround(-angle * 10)));
-            canvas.TextOut(
-                {static_cast<int>(std::lround(mx + nx * gap)), static_cast<int>(std::lround(my + ny * gap))},
-                LengthText(length));
+            labels.push_back(
+                {static_cast<int>(std::lround(-angle * 10)),
+                 above,
+                 {static_cast<int>(std::lround(mx + nx * gap)), static_cast<int>(std::lround(my + ny * gap))},
+                 LengthText(length)});
         }
+    }
+    // Written grouped by direction: a plan's walls run in few directions, and each change of the
+    // font's orientation costs the canvas a new font.
+    std::stable_sort(labels.begin(), labels.end(), [](const TLabel& x, const TLabel& y) {
+        return std::tie(x.Orientation, x.Above) < std::tie(y.Orientation, y.Above);
+    });
+    for (const TLabel& l : labels) {
+        if (l.Orientation != font.Orientation())
+            font.SetOrientation(l.Orientation);
+        canvas.SetTextAlign(TTextAlign{THorzTextAlign::htaCenter,
+                                       l.Above ? TVertTextAlign::vtaBottom : TVertTextAlign::vtaTop});
+        canvas.TextOut(l.At, l.Text);
     }
     canvas.RestoreDC(level);
 }
