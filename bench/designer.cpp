@@ -17,11 +17,12 @@
 #include "designer/planelements.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/planundo.h"
+#include "flats.h"
 #include "widget/graphwidget.h"
 
 namespace {
 
-// Flats on a grid: four walls as one polyline, a room name and a small picture per flat.
+// The listing plan of n objects as a file, written once.
 std::filesystem::path PlanFile(int n)
 {
     static QTemporaryDir folder;
@@ -30,30 +31,7 @@ std::filesystem::path PlanFile(int n)
     if (std::filesystem::exists(path))
         return path;
     TGraphControl g;
-    // Small pictures: the document's pictures together stay under the read budget for decoded pixels.
-    TBitmap door(16, 16);
-    for (int i = 0; i < 16; ++i)
-        door.SetPixel(i, 15 - i, clBlack);
-    g.BeginUpdate();
-    for (int i = 0; i < n; ++i) {
-        const int flat = i / 3, x = (flat % 300) * 220, y = (flat / 300) * 180;
-        switch (i % 3) {
-        case 0:
-            TGraphLink::CreateNew<TWallLine>(
-                &g, nullptr, {{x, y}, {x + 200, y}, {x + 200, y + 160}, {x, y + 160}, {x, y}}, nullptr);
-            break;
-        case 1:
-            TGraphNode::CreateNew<TFPTextBoxNode>(&g, {x + 50, y + 60, x + 150, y + 100})
-                ->SetText(i % 2 ? u"卧室" : u"客厅");
-            break;
-        default:
-            TGraphNode::CreateNew<TFPImageNode>(&g, {x + 10, y + 110, x + 55, y + 155})
-                ->Background()
-                .Assign(&door);
-            break;
-        }
-    }
-    g.EndUpdate();
+    FillFlats(g, n);
     g.SaveToFile(path);
     return path;
 }

@@ -11,40 +11,14 @@
 #include "designer/planelements.h"
 #include "diagram/storage/graphhistory.h"
 #include "diagram/stream/stream.h"
+#include "flats.h"
 
 namespace {
-
-// Flats on a grid: walls, a room name and a small picture per flat, as a listing plan has.
-void FillPlan(TGraphControl& g, int n)
-{
-    TBitmap door(16, 16);
-    for (int i = 0; i < 16; ++i)
-        door.SetPixel(i, 15 - i, clBlack);
-    g.BeginUpdate();
-    for (int i = 0; i < n; ++i) {
-        const int flat = i / 3, x = (flat % 300) * 220, y = (flat / 300) * 180;
-        switch (i % 3) {
-        case 0:
-            TGraphLink::CreateNew<TWallLine>(
-                &g, nullptr, {{x, y}, {x + 200, y}, {x + 200, y + 160}, {x, y + 160}, {x, y}}, nullptr);
-            break;
-        case 1:
-            TGraphNode::CreateNew<TFPTextBoxNode>(&g, {x + 50, y + 60, x + 150, y + 100})->SetText(u"卧室");
-            break;
-        default:
-            TGraphNode::CreateNew<TFPImageNode>(&g, {x + 10, y + 110, x + 26, y + 126})
-                ->Background()
-                .Assign(&door);
-            break;
-        }
-    }
-    g.EndUpdate();
-}
 
 void BM_TakeStartingPoint(benchmark::State& state)
 {
     TGraphControl g;
-    FillPlan(g, static_cast<int>(state.range(0)));
+    FillFlats(g, static_cast<int>(state.range(0)));
     std::unique_ptr<TGraphHistory> history;
     const double s = benchkit::TimeLoop(state, [&] {
         history.reset();
@@ -58,7 +32,7 @@ void BM_TakeStartingPoint(benchmark::State& state)
 void BM_UndoRedoDrag(benchmark::State& state)
 {
     TGraphControl g;
-    FillPlan(g, static_cast<int>(state.range(0)));
+    FillFlats(g, static_cast<int>(state.range(0)));
     TGraphHistory history(g);
     // A drag of 1,000 objects (nodes and walls alike), moved together in one batch.
     std::vector<TGraphObject*> dragged;
@@ -81,7 +55,7 @@ void BM_UndoRedoDrag(benchmark::State& state)
 void BM_SingleObjectSteps(benchmark::State& state)
 {
     TGraphControl g;
-    FillPlan(g, static_cast<int>(state.range(0)));
+    FillFlats(g, static_cast<int>(state.range(0)));
     TGraphHistory history(g);
     std::vector<std::unique_ptr<TGraphEdit>> steps;
     size_t bytes = 0;
@@ -104,7 +78,7 @@ void BM_SingleObjectSteps(benchmark::State& state)
 void BM_RecoveryCopyOnWindowThread(benchmark::State& state)
 {
     TGraphControl g;
-    FillPlan(g, static_cast<int>(state.range(0)));
+    FillFlats(g, static_cast<int>(state.range(0)));
     size_t size = 0;
     const double s = benchkit::TimeLoop(state, [&] {
         TMemoryStream bytes;
