@@ -93,6 +93,9 @@ void TPlanDocument::PaletteClick(int category, int item)
             throw EPlatformError("The picture library has no picture " + path.string() +
                                  ": the program's meta folder is incomplete");
         created = TFPImageNode::Create2(&fGraph, path);
+        // The element's kind travels with it in the document (门, 平窗(小), 方向, ...): doors and
+        // windows sit in walls by it, and rooms find their windows and the plan its compass.
+        created->SetHint(std::u16string(cat.Items[item].Caption));
         break;
     }
     }

@@ -1,0 +1,111 @@
+// Rooms and areas: the closed regions the walls of a plan enclose, which room each is (the room-name
+// text box inside it), its usable area, its width and depth, the side its windows face, and the plan's
+// summary ("3室2厅1厨1卫", totals, and whether the numbers add up). Everything here is measured from
+// the plan as drawn; nothing of it is stored in the document.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TGraphControl;
+
+// A point of a region's outline, in plan units (see planscale.h: 1 unit = 2 cm).
+struct TPlanPointF
+{
+    double X = 0;
+    double Y = 0;
+    friend bool operator==(const TPlanPointF&, const TPlanPointF&) = default;
+};
+
+// An outline: the outer ring first, then its holes (rings in plan units, not closed by a repeated
+// point).
+using TPlanRing = std::vector<TPlanPointF>;
+struct TPlanRegion
+{
+    TPlanRing Outer;
+    std::vector<TPlanRing> Holes;
+};
+
+// What a room is, from its name: 卧/房 count as 室, 厅/餐 as 厅, then 厨, 卫, 阳台; anything else is
+// listed by its name and counted nowhere.
+enum class TRoomKind { rkBedroom, rkLiving, rkKitchen, rkBathroom, rkBalcony, rkOther };
+
+struct TRoomInfo
+{
+    std::u16string Name;       // the room-name text box's caption
+    uint32_t NameID = 0;       // the text box's identifier in the graph
+    TRoomKind Kind = TRoomKind::rkOther;
+    TPlanRegion Outline;       // the region, to the inner faces of its walls
+    double Area = 0;           // usable area in m²
+    double Width = 0;          // 开间 in metres: the side of the smallest enclosing rectangle aligned
+    double Depth = 0;          // with the room's longest wall, and the other side (进深)
+    TPlanPointF LabelAt;       // where the lines under the room name start (centre of their top)
+    std::u16string Facing;     // 朝向 from the side its windows are on ("南", "东南", ...); empty when
+                               // the room has no window or the plan no compass
+};
+
+// What the consistency check found; each comes with a message for the legend and the status bar.
+struct TPlanProblem
+{
+    enum class TKind {
+        pkNoRooms,          // no closed region holds a room name: no areas are shown
+        pkNameOutside,      // a room name outside every region
+        pkTwoNames,         // two room names in one region
+        pkOverlappingWalls, // walls that overlap, so the parts do not add up to the whole
+        pkSumMismatch,      // rooms + walls + unassigned regions differ from the total
+    };
+    TKind Kind;
+    std::u16string Message;
+    std::vector<uint32_t> ObjectIDs; // the text boxes or walls concerned
+};
+
+struct TAreaOptions
+{
+    // Door gaps up to this many plan units are closed when finding regions (default 60 = 1.20 m).
+    double DoorGapUnits = 60;
+};
+
+struct TPlanAreas
+{
+    std::vector<TRoomInfo> Rooms;               // in the order of the plan's objects
+    std::vector<TPlanRegion> UnassignedRegions; // closed regions without a room name
+    double UsableArea = 0;                      // m²: all closed regions, to the walls' inner faces
+    double AreaWithInnerWalls = 0;              // m²: usable area plus the walls inside the flat
+    double WallArea = 0;                        // m²: the walls inside the flat's outline
+    double UnassignedArea = 0;                  // m²
+    std::u16string Layout;                      // "3室2厅1厨1卫", 阳台 listed apart ("…1卫 阳台1")
+    std::optional<double> NorthDegrees;         // where north points, clockwise from up; from the
+                                                // compass rose element, none without one
+    std::vector<TPlanProblem> Problems;         // empty when everything adds up
+    bool HasRooms() const { return !Rooms.empty(); }
+};
+
+// Measures the plan from scratch.
+TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options = {});
+
+// Keeps the measure of one graph and brings it up to date after edits cheaply enough to follow a
+// drag (only what a changed wall touches is measured again).
+class TRoomMeasurer
+{
+public:
+    explicit TRoomMeasurer(const TGraphControl& graph, TAreaOptions options = {});
+    ~TRoomMeasurer();
+    TRoomMeasurer(const TRoomMeasurer&) = delete;
+    TRoomMeasurer& operator=(const TRoomMeasurer&) = delete;
+
+    // The measure of the plan as it is now.
+    const TPlanAreas& Areas();
+
+private:
+    struct TState;
+    TState* fState;
+};
+
+// Texts as the plan shows them.
+std::u16string AreaText(double squareMetres);                 // "12.34 m²"
+std::u16string SizeText(double widthMetres, double depthMetres); // "3.60 x 4.20 m"
+TRoomKind RoomKindOf(const std::u16string& name);
+// The layout summary of a set of room names: "3室2厅1厨1卫".
+std::u16string LayoutSummary(const std::vector<std::u16string>& names);
