@@ -1,0 +1,940 @@
+#include "designer/rooms.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <numeric>
+#include <unordered_map>
+
+#include "designer/planelements.h"
+#include "designer/planscale.h"
+#include "diagram/graphcontrol.h"
+#include "platform/picture.h"
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+using BPoint = bg::model::d2::point_xy<double>;
+using BPolygon = bg::model::polygon<BPoint>;
+using BRing = BPolygon::ring_type;
+using BMulti = bg::model::multi_polygon<BPolygon>;
+using BBox = bg::model::box<BPoint>;
+using BLine = bg::model::linestring<BPoint>;
+
+// Square metres per square unit.
+constexpr double kSquareMetres = (CentimetresPerUnit / 100) * (CentimetresPerUnit / 100);
+// Differences below this many square metres are rounding, not a fault.
+constexpr double kAreaTolerance = 0.005;
+
+// --- What the plan holds -----------------------------------------------------------------------------
+
+struct TWallInput
+{
+    uint32_t ID = 0;
+    std::vector<BPoint> Points;
+    double Width = 1;
+};
+
+struct TNameInput
+{
+    uint32_t ID = 0;
+    std::u16string Text;
+    BPoint Centre;
+    TPlanPointF LabelAt;
+};
+
+struct TWindowInput
+{
+    BBox Box;
+    double Length = 0; // the longer side: how much the window counts towards the room's facing
+};
+
+struct TPlanInput
+{
+    std::vector<TWallInput> Walls;
+    std::vector<TNameInput> Names;
+    std::vector<TWindowInput> Windows;
+    std::optional<double> North;
+};
+
+// Where the north of the compass rose points, clockwise from up, in quarter turns: the picture is
+// drawn with north up, "N" above a ring, and the Rotate command turns its pixels a quarter turn at a
+// time. The ring fills the picture's short side and sits at its south end, so the end whose circle
+// holds the ring's ink is south. A square picture gives no such hint; there the star's north point,
+// filled where the others are drawn in outline, has far more ink than the south one.
+double CompassNorth(const TBitmap& bitmap)
+{
+    const int w = bitmap.Width(), h = bitmap.Height();
+    if (w < 4 || h < 4)
+        return 0;
+    std::vector<double> ink(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = static_cast<uint32_t>(bitmap.Pixel(x, y));
+            const double lum = ((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3.0;
+            ink[static_cast<size_t>(y) * w + x] = lum < 192 ? (255 - lum) / 255 : 0;
+        }
+    const double rim = std::min(w, h) / 2.0, shift = std::abs(w - h) / 2.0;
+    // Ink on the ring of a circle about (cx, cy), or along the axis from it (plus north, minus south).
+    const auto score = [&](double cx, double cy, double nx, double ny, bool ring) {
+        double sum = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double i = ink[static_cast<size_t>(y) * w + x];
+                if (i == 0)
+                    continue;
+                const double vx = x + 0.5 - cx, vy = y + 0.5 - cy;
+                if (ring) {
+                    const double r = std::hypot(vx, vy);
+                    if (r >= rim * 0.75 && r <= rim)
+                        sum += i;
+                    continue;
+                }
+                const double along = vx * nx + vy * ny, across = std::abs(vx * ny - vy * nx);
+                if (across <= rim * 0.2 && std::abs(along) >= 2 && std::abs(along) <= rim * 0.8)
+                    sum += along > 0 ? i : -i;
+            }
+        return sum;
+    };
+    // North up, right, down, left on the screen.
+    const double nx[4] = {0, 1, 0, -1}, ny[4] = {-1, 0, 1, 0};
+    double best = -1e300, bestDegrees = 0;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const bool alongLong = (nx[quarter] != 0) == (w > h);
+        if (w != h && !alongLong)
+            continue;
+        const double cx = w / 2.0 - nx[quarter] * shift, cy = h / 2.0 - ny[quarter] * shift;
+        const double s = w != h ? score(cx, cy, 0, 0, true) : score(cx, cy, nx[quarter], ny[quarter], false);
+        if (s > best) {
+            best = s;
+            bestDegrees = quarter * 90.0;
+        }
+    }
+    return bestDegrees;
+}
+
+bool HasText(const std::u16string& text, const std::u16string& part)
+{
+    return text.find(part) != std::u16string::npos;
+}
+
+TPlanInput ReadPlan(const TGraphControl& graph)
+{
+    TPlanInput in;
+    const TGraphObjectList& objects = graph.Objects();
+    for (int i = 0; i < objects.Count(); ++i) {
+        TGraphObject* o = objects.Items(i);
+        if (!o->Showing())
+            continue;
+        if (o->InheritsFrom(&TWallLine::ClassInfo)) {
+            const TPoints& points = static_cast<TGraphLink*>(o)->Polyline();
+            TWallInput wall;
+            wall.ID = o->ID();
+            wall.Width = std::max(1, o->Pen().Width());
+            for (const TPoint& p : points)
+                if (wall.Points.empty() || p.X != wall.Points.back().x() || p.Y != wall.Points.back().y())
+                    wall.Points.emplace_back(p.X, p.Y);
+            if (wall.Points.size() >= 2)
+                in.Walls.push_back(std::move(wall));
+        } else if (o->InheritsFrom(&TFPTextBoxNode::ClassInfo)) {
+            std::u16string text = o->Text();
+            while (!text.empty() && (text.back() == u' ' || text.back() == u'\n' || text.back() == u'\r'))
+                text.pop_back();
+            while (!text.empty() && (text.front() == u' ' || text.front() == u'\n' || text.front() == u'\r'))
+                text.erase(text.begin());
+            if (text.empty())
+                continue;
+            const TRect r = o->BoundsRect();
+            const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+            // The caption is written in the middle of the box; the lines under it start below it.
+            const double textHeight = std::abs(o->Font().Height());
+            in.Names.push_back({o->ID(), text, BPoint(cx, cy), {cx, cy + textHeight / 2 + 2}});
+        } else if (o->InheritsFrom(&TFPImageNode::ClassInfo)) {
+            const TRect r = o->BoundsRect();
+            if (HasText(o->Hint(), u"窗")) {
+                in.Windows.push_back({BBox(BPoint(r.Left, r.Top), BPoint(r.Right, r.Bottom)),
+                                      static_cast<double>(std::max(r.Right - r.Left, r.Bottom - r.Top))});
+            } else if (o->Hint() == u"方向" && !in.North) {
+                const auto* node = static_cast<const TGraphNode*>(o);
+                const auto* bitmap = dynamic_cast<const TBitmap*>(node->Background().Graphic());
+                in.North = bitmap ? CompassNorth(*bitmap) : 0.0;
+            }
+        }
+    }
+    return in;
+}
+
+// --- Wall bodies -------------------------------------------------------------------------------------
+
+// A wall segment's body (the segment widened to the wall's pen, its ends carried on by half the width
+// so that walls meeting at a corner or a T close it), or a bridge across a door gap.
+struct TPiece
+{
+    std::array<BPoint, 4> Quad;
+    BBox Box;
+    double Width = 1;
+    int Wall = -1;    // index into the input's walls; -1 for a bridge
+    int Segment = -1; // index of the segment in the wall's polyline
+};
+
+// Coordinates on a fine binary grid, so that walls drawn to the same point meet exactly.
+double Snap(double v)
+{
+    return std::nearbyint(v * 256) / 256;
+}
+
+TPiece MakePiece(BPoint a, BPoint b, double width, double capA, double capB)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length = std::hypot(dx, dy);
+    const double ux = dx / length, uy = dy / length, nx = -uy * width / 2, ny = ux * width / 2;
+    const double ax = a.x() - ux * capA, ay = a.y() - uy * capA, bx = b.x() + ux * capB,
+                 by = b.y() + uy * capB;
+    TPiece p;
+    p.Quad = {BPoint(Snap(ax + nx), Snap(ay + ny)), BPoint(Snap(bx + nx), Snap(by + ny)),
+              BPoint(Snap(bx - nx), Snap(by - ny)), BPoint(Snap(ax - nx), Snap(ay - ny))};
+    p.Box = BBox(BPoint(std::min({p.Quad[0].x(), p.Quad[1].x(), p.Quad[2].x(), p.Quad[3].x()}),
+                        std::min({p.Quad[0].y(), p.Quad[1].y(), p.Quad[2].y(), p.Quad[3].y()})),
+                 BPoint(std::max({p.Quad[0].x(), p.Quad[1].x(), p.Quad[2].x(), p.Quad[3].x()}),
+                        std::max({p.Quad[0].y(), p.Quad[1].y(), p.Quad[2].y(), p.Quad[3].y()})));
+    p.Width = width;
+    return p;
+}
+
+BPolygon PolygonOf(const TPiece& p)
+{
+    BPolygon poly;
+    for (const BPoint& q : p.Quad)
+        poly.outer().push_back(q);
+    poly.outer().push_back(p.Quad[0]);
+    bg::correct(poly);
+    return poly;
+}
+
+bool QuadContains(const TPiece& p, BPoint pt, double tolerance)
+{
+    // Convex: inside when on the same side of every edge (either winding).
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        const BPoint& a = p.Quad[i];
+        const BPoint& b = p.Quad[(i + 1) % 4];
+        const double ex = b.x() - a.x(), ey = b.y() - a.y();
+        const double len = std::hypot(ex, ey);
+        if (len == 0)
+            continue;
+        const double side = (ex * (pt.y() - a.y()) - ey * (pt.x() - a.x())) / len;
+        if (std::abs(side) <= tolerance)
+            continue;
+        const int s = side > 0 ? 1 : -1;
+        if (sign == 0)
+            sign = s;
+        else if (s != sign) {
+            // Outside this edge: only within the tolerance counts.
+            return false;
+        }
+    }
+    return true;
+}
+
+// Distance along the ray from origin in direction d to where it enters the quad; none when it misses.
+std::optional<double> RayEntry(BPoint origin, double dx, double dy, const TPiece& p)
+{
+    std::optional<double> best;
+    for (int i = 0; i < 4; ++i) {
+        const BPoint& a = p.Quad[i];
+        const BPoint& b = p.Quad[(i + 1) % 4];
+        const double ex = b.x() - a.x(), ey = b.y() - a.y();
+        const double denom = dx * ey - dy * ex;
+        if (std::abs(denom) < 1e-12)
+            continue;
+        const double wx = a.x() - origin.x(), wy = a.y() - origin.y();
+        const double t = (wx * ey - wy * ex) / denom;
+        const double u = (wx * dy - wy * dx) / denom;
+        if (t >= 0 && u >= -1e-9 && u <= 1 + 1e-9 && (!best || t < *best))
+            best = t;
+    }
+    return best;
+}
+
+using TBoxTree = bgi::rtree<std::pair<BBox, int>, bgi::quadratic<16>>;
+
+// Segment bodies, then bridges over the door gaps: a free end of a wall (touching no other wall)
+// that looks at another wall, or at another free end, at most gap units away is joined to it.
+std::vector<TPiece> BuildPieces(const TPlanInput& in, double gap)
+{
+    std::vector<TPiece> pieces;
+    for (int w = 0; w < static_cast<int>(in.Walls.size()); ++w) {
+        const TWallInput& wall = in.Walls[w];
+        for (size_t k = 1; k < wall.Points.size(); ++k) {
+            TPiece p =
+                MakePiece(wall.Points[k - 1], wall.Points[k], wall.Width, wall.Width / 2, wall.Width / 2);
+            p.Wall = w;
+            p.Segment = static_cast<int>(k - 1);
+            pieces.push_back(p);
+        }
+    }
+    const size_t segmentCount = pieces.size();
+    std::vector<std::pair<BBox, int>> boxes;
+    boxes.reserve(segmentCount);
+    for (size_t i = 0; i < segmentCount; ++i)
+        boxes.emplace_back(pieces[i].Box, static_cast<int>(i));
+    const TBoxTree tree(boxes.begin(), boxes.end());
+
+    struct TFreeEnd
+    {
+        BPoint At;
+        double Dx, Dy; // outwards along its segment
+        int Piece;
+    };
+    std::vector<TFreeEnd> freeEnds;
+    std::vector<std::pair<BBox, int>> found;
+    for (size_t i = 0; i < segmentCount; ++i) {
+        const TPiece& p = pieces[i];
+        const TWallInput& wall = in.Walls[p.Wall];
+        const int last = static_cast<int>(wall.Points.size()) - 2;
+        const bool closed = bg::equals(wall.Points.front(), wall.Points.back());
+        for (int end = 0; end < 2; ++end) {
+            if (closed || (end == 0 && p.Segment != 0) || (end == 1 && p.Segment != last))
+                continue;
+            const BPoint at = end == 0 ? wall.Points[p.Segment] : wall.Points[p.Segment + 1];
+            const BPoint from = end == 0 ? wall.Points[p.Segment + 1] : wall.Points[p.Segment];
+            found.clear();
+            tree.query(bgi::intersects(BBox(BPoint(at.x() - 1, at.y() - 1), BPoint(at.x() + 1, at.y() + 1))),
+                       std::back_inserter(found));
+            const bool touches = std::any_of(found.begin(), found.end(), [&](const auto& f) {
+                return f.second != static_cast<int>(i) && QuadContains(pieces[f.second], at, 0.5);
+            });
+            if (touches)
+                continue;
+            const double len = bg::distance(at, from);
+            freeEnds.push_back(
+                {at, (at.x() - from.x()) / len, (at.y() - from.y()) / len, static_cast<int>(i)});
+        }
+    }
+    for (size_t e = 0; e < freeEnds.size(); ++e) {
+        const TFreeEnd& end = freeEnds[e];
+        const TPiece own = pieces[end.Piece]; // a copy: bridges are added to pieces below
+        const double reach = gap + own.Width / 2 + 1;
+        const BPoint far(end.At.x() + end.Dx * reach, end.At.y() + end.Dy * reach);
+        found.clear();
+        tree.query(
+            bgi::intersects(BBox(BPoint(std::min(end.At.x(), far.x()), std::min(end.At.y(), far.y())),
+                                 BPoint(std::max(end.At.x(), far.x()), std::max(end.At.y(), far.y())))),
+            std::back_inserter(found));
+        std::optional<double> hit;
+        double hitWidth = 1;
+        for (const auto& f : found) {
+            if (f.second == end.Piece)
+                continue;
+            const auto t = RayEntry(end.At, end.Dx, end.Dy, pieces[f.second]);
+            if (t && (!hit || *t < *hit)) {
+                hit = t;
+                hitWidth = pieces[f.second].Width;
+            }
+        }
+        if (hit && *hit - own.Width / 2 <= gap) {
+            const BPoint to(end.At.x() + end.Dx * *hit, end.At.y() + end.Dy * *hit);
+            if (*hit > 0) {
+                TPiece bridge = MakePiece(end.At, to, own.Width, 0, std::min(hitWidth, 2.0) / 2);
+                pieces.push_back(bridge);
+            }
+            continue;
+        }
+        // Walls that do not line up: the nearest free end ahead.
+        std::optional<size_t> partner;
+        double partnerDistance = 0;
+        for (size_t o = 0; o < freeEnds.size(); ++o) {
+            if (o == e || freeEnds[o].Piece == end.Piece)
+                continue;
+            const double vx = freeEnds[o].At.x() - end.At.x(), vy = freeEnds[o].At.y() - end.At.y();
+            const double d = std::hypot(vx, vy);
+            if (d == 0 || (vx * end.Dx + vy * end.Dy) < d * 0.7)
+                continue;
+            const double clear = d - (own.Width + pieces[freeEnds[o].Piece].Width) / 2;
+            if (clear <= gap && (!partner || d < partnerDistance)) {
+                partner = o;
+                partnerDistance = d;
+            }
+        }
+        // Each end of such a pair adds the same bridge; the union takes it once.
+        if (partner) {
+            const double otherWidth = pieces[freeEnds[*partner].Piece].Width;
+            const double w = std::min(own.Width, otherWidth);
+            pieces.push_back(MakePiece(end.At, freeEnds[*partner].At, w, w / 2, w / 2));
+        }
+    }
+    return pieces;
+}
+
+// --- Components: walls that touch, unioned together --------------------------------------------------
+
+struct TComponentResult
+{
+    BMulti Union;
+    std::vector<std::pair<int, int>> Overlaps; // pieces (indices within the component) that overlap
+};
+
+struct TComponentKey
+{
+    std::vector<double> Coordinates; // every piece's quad and width, in piece order
+    size_t Hash = 0;
+    friend bool operator==(const TComponentKey& a, const TComponentKey& b)
+    {
+        return a.Hash == b.Hash && a.Coordinates == b.Coordinates;
+    }
+};
+
+struct TKeyHash
+{
+    size_t operator()(const TComponentKey& k) const { return k.Hash; }
+};
+
+using TComponentCache = std::unordered_map<TComponentKey, std::shared_ptr<const TComponentResult>, TKeyHash>;
+
+TComponentKey KeyOf(const std::vector<TPiece>& pieces, const std::vector<int>& members)
+{
+    TComponentKey key;
+    key.Coordinates.reserve(members.size() * 10);
+    size_t h = members.size();
+    for (int m : members) {
+        const TPiece& p = pieces[m];
+        for (const BPoint& q : p.Quad) {
+            key.Coordinates.push_back(q.x());
+            key.Coordinates.push_back(q.y());
+        }
+        key.Coordinates.push_back(p.Width);
+        key.Coordinates.push_back(p.Wall < 0 ? -1 : 1);
+    }
+    for (double v : key.Coordinates)
+        h = h * 1000003u ^ std::hash<double>()(v);
+    key.Hash = h;
+    return key;
+}
+
+BMulti UnionAll(std::vector<BMulti> parts)
+{
+    if (parts.empty())
+        return {};
+    // Pairwise, as a tournament: each union works on pieces of similar size.
+    while (parts.size() > 1) {
+        std::vector<BMulti> next;
+        next.reserve((parts.size() + 1) / 2);
+        for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+            BMulti u;
+            bg::union_(parts[i], parts[i + 1], u);
+            next.push_back(std::move(u));
+        }
+        if (parts.size() % 2)
+            next.push_back(std::move(parts.back()));
+        parts = std::move(next);
+    }
+    return std::move(parts.front());
+}
+
+std::shared_ptr<const TComponentResult>
+MeasureComponent(const std::vector<TPiece>& pieces, const std::vector<int>& members, const TPlanInput& in)
+{
+    auto result = std::make_shared<TComponentResult>();
+    std::vector<BMulti> parts;
+    std::vector<BPolygon> polygons;
+    parts.reserve(members.size());
+    polygons.reserve(members.size());
+    for (int m : members) {
+        polygons.push_back(PolygonOf(pieces[m]));
+        parts.push_back(BMulti{polygons.back()});
+    }
+    result->Union = UnionAll(std::move(parts));
+    // Walls lying along each other (more than a joint's worth of overlap): the union counts the
+    // shared part once, but the drawing is likely wrong.
+    for (size_t i = 0; i < members.size(); ++i) {
+        const TPiece& a = pieces[members[i]];
+        if (a.Wall < 0)
+            continue;
+        for (size_t j = i + 1; j < members.size(); ++j) {
+            const TPiece& b = pieces[members[j]];
+            if (b.Wall < 0 || !bg::intersects(a.Box, b.Box))
+                continue;
+            if (a.Wall == b.Wall) {
+                const TWallInput& wall = in.Walls[a.Wall];
+                const int last = static_cast<int>(wall.Points.size()) - 2;
+                const bool closed = bg::equals(wall.Points.front(), wall.Points.back());
+                const int d = std::abs(a.Segment - b.Segment);
+                if (d == 1 || (closed && d == last))
+                    continue;
+            }
+            BMulti shared;
+            bg::intersection(polygons[i], polygons[j], shared);
+            if (bg::area(shared) > 3 * a.Width * b.Width)
+                result->Overlaps.emplace_back(static_cast<int>(i), static_cast<int>(j));
+        }
+    }
+    return result;
+}
+
+// --- Regions -----------------------------------------------------------------------------------------
+
+TPlanRing RingOf(const BRing& ring)
+{
+    TPlanRing r;
+    r.reserve(ring.size());
+    for (const BPoint& p : ring)
+        r.push_back({p.x(), p.y()});
+    if (r.size() > 1 && r.front() == r.back())
+        r.pop_back();
+    return r;
+}
+
+struct TRegion
+{
+    BPolygon Shape;  // the hole of a wall polygon, less the wall polygons standing inside it
+    double Area = 0; // square units
+    BBox Box;
+};
+
+const std::u16string kDirections[8] = {u"北", u"东北", u"东", u"东南", u"南", u"西南", u"西", u"西北"};
+
+std::u16string Format(const char* format, double a, double b = 0)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    std::u16string s;
+    for (const char* c = buffer; *c; ++c)
+        s.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    return s;
+}
+
+// Two decimals, rounded half to even on the hundredths.
+double Hundredths(double v)
+{
+    const double r = std::nearbyint(v * 100) / 100;
+    return r == 0 ? 0 : r;
+}
+
+std::u16string Quoted(const std::u16string& s)
+{
+    return u"“" + s + u"”";
+}
+
+void SizeOf(const BPolygon& shape, double& width, double& depth)
+{
+    // Along the longest edge of the outline: the room's longest wall face.
+    const BRing& ring = shape.outer();
+    double best = -1, angle = 0;
+    for (size_t i = 1; i < ring.size(); ++i) {
+        const double dx = ring[i].x() - ring[i - 1].x(), dy = ring[i].y() - ring[i - 1].y();
+        const double len = std::hypot(dx, dy);
+        // Of equal edges, the more level one.
+        if (len > best + 1e-6 ||
+            (std::abs(len - best) <= 1e-6 && std::abs(dx) > std::abs(std::cos(angle)) * len)) {
+            best = len;
+            angle = std::atan2(dy, dx);
+        }
+    }
+    const double c = std::cos(angle), s = std::sin(angle);
+    double minU = 1e300, maxU = -1e300, minV = 1e300, maxV = -1e300;
+    for (const BPoint& p : ring) {
+        const double u = p.x() * c + p.y() * s, v = -p.x() * s + p.y() * c;
+        minU = std::min(minU, u);
+        maxU = std::max(maxU, u);
+        minV = std::min(minV, v);
+        maxV = std::max(maxV, v);
+    }
+    width = ring.empty() ? 0 : MetresOf(maxU - minU);
+    depth = ring.empty() ? 0 : MetresOf(maxV - minV);
+}
+
+std::u16string FacingOf(const BPolygon& shape, const TPlanInput& in)
+{
+    if (!in.North)
+        return {};
+    const BRing& ring = shape.outer();
+    double sumX = 0, sumY = 0, bestWeight = 0, bestX = 0, bestY = 0;
+    bool any = false;
+    for (const TWindowInput& window : in.Windows) {
+        BBox near = window.Box;
+        bg::set<bg::min_corner, 0>(near, bg::get<bg::min_corner, 0>(near) - 2);
+        bg::set<bg::min_corner, 1>(near, bg::get<bg::min_corner, 1>(near) - 2);
+        bg::set<bg::max_corner, 0>(near, bg::get<bg::max_corner, 0>(near) + 2);
+        bg::set<bg::max_corner, 1>(near, bg::get<bg::max_corner, 1>(near) + 2);
+        const BLine outline(ring.begin(), ring.end());
+        if (!bg::intersects(near, outline))
+            continue;
+        BPoint centre;
+        bg::centroid(window.Box, centre);
+        // The edge of the outline nearest the window's middle; its outward side is where it looks.
+        double nearest = 1e300;
+        double nx = 0, ny = 0;
+        for (size_t i = 1; i < ring.size(); ++i) {
+            const bg::model::segment<BPoint> edge(ring[i - 1], ring[i]);
+            const double d = bg::distance(centre, edge);
+            const double ex = ring[i].x() - ring[i - 1].x(), ey = ring[i].y() - ring[i - 1].y();
+            const double len = std::hypot(ex, ey);
+            if (len == 0 || d >= nearest)
+                continue;
+            nearest = d;
+            nx = -ey / len;
+            ny = ex / len;
+            const BPoint probe((ring[i].x() + ring[i - 1].x()) / 2 + nx * 0.5,
+                               (ring[i].y() + ring[i - 1].y()) / 2 + ny * 0.5);
+            if (bg::within(probe, shape)) {
+                nx = -nx;
+                ny = -ny;
+            }
+        }
+        any = true;
+        sumX += nx * window.Length;
+        sumY += ny * window.Length;
+        if (window.Length > bestWeight) {
+            bestWeight = window.Length;
+            bestX = nx;
+            bestY = ny;
+        }
+    }
+    if (!any)
+        return {};
+    // Windows on opposite sides in balance: the largest one decides.
+    if (std::hypot(sumX, sumY) < 1e-6) {
+        sumX = bestX;
+        sumY = bestY;
+    }
+    const double screen = std::atan2(sumX, -sumY) * 180 / std::numbers::pi;
+    double bearing = std::fmod(screen - *in.North, 360.0);
+    if (bearing < 0)
+        bearing += 360;
+    return kDirections[static_cast<int>(std::nearbyint(bearing / 45)) % 8];
+}
+
+} // namespace
+
+// --- The measure -------------------------------------------------------------------------------------
+
+struct TRoomMeasurer::TState
+{
+    const TGraphControl& Graph;
+    TAreaOptions Options;
+    TComponentCache Cache;
+    TPlanAreas Areas;
+    TState(const TGraphControl& graph, TAreaOptions options) : Graph(graph), Options(options) {}
+};
+
+namespace {
+
+TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TComponentCache* cache)
+{
+    TPlanAreas out;
+    const TPlanInput in = ReadPlan(graph);
+    out.NorthDegrees = in.North;
+    const std::vector<TPiece> pieces = BuildPieces(in, options.DoorGapUnits);
+
+    // Components: pieces whose boxes touch (union-find over an R-tree).
+    std::vector<int> parent(pieces.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const std::function<int(int)> root = [&](int i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    {
+        std::vector<std::pair<BBox, int>> boxes;
+        boxes.reserve(pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i)
+            boxes.emplace_back(pieces[i].Box, static_cast<int>(i));
+        const TBoxTree tree(boxes.begin(), boxes.end());
+        std::vector<std::pair<BBox, int>> found;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            found.clear();
+            tree.query(bgi::intersects(pieces[i].Box), std::back_inserter(found));
+            for (const auto& f : found) {
+                const int a = root(static_cast<int>(i)), b = root(f.second);
+                if (a != b)
+                    parent[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+    std::map<int, std::vector<int>> members;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        members[root(static_cast<int>(i))].push_back(static_cast<int>(i));
+
+    TComponentCache used;
+    std::vector<BPolygon> wallPolygons;
+    std::vector<uint32_t> overlapping;
+    int overlapCount = 0;
+    for (const auto& [first, list] : members) {
+        TComponentKey key = KeyOf(pieces, list);
+        std::shared_ptr<const TComponentResult> result;
+        if (cache) {
+            auto it = cache->find(key);
+            if (it != cache->end())
+                result = it->second;
+        }
+        if (!result)
+            result = MeasureComponent(pieces, list, in);
+        for (const BPolygon& p : result->Union)
+            wallPolygons.push_back(p);
+        for (const auto& [a, b] : result->Overlaps) {
+            ++overlapCount;
+            overlapping.push_back(in.Walls[pieces[list[a]].Wall].ID);
+            overlapping.push_back(in.Walls[pieces[list[b]].Wall].ID);
+        }
+        if (cache)
+            used.emplace(std::move(key), result);
+    }
+    if (cache)
+        *cache = std::move(used);
+
+    // Every hole of a wall polygon is a closed region; wall polygons standing inside a hole (a
+    // pillar, a closet built into a room) are taken out of the region that holds them.
+    struct THole
+    {
+        int Polygon;
+        int Ring;
+        double Area;
+        BBox Box;
+    };
+    std::vector<THole> holes;
+    for (size_t p = 0; p < wallPolygons.size(); ++p)
+        for (size_t r = 0; r < wallPolygons[p].inners().size(); ++r) {
+            const BRing& ring = wallPolygons[p].inners()[r];
+            holes.push_back({static_cast<int>(p), static_cast<int>(r), std::abs(bg::area(ring)),
+                             bg::return_envelope<BBox>(ring)});
+        }
+    std::vector<int> holder(wallPolygons.size(), -1); // the hole a polygon stands in
+    {
+        std::vector<std::pair<BBox, int>> boxes;
+        for (size_t h = 0; h < holes.size(); ++h)
+            boxes.emplace_back(holes[h].Box, static_cast<int>(h));
+        const TBoxTree tree(boxes.begin(), boxes.end());
+        std::vector<std::pair<BBox, int>> found;
+        for (size_t p = 0; p < wallPolygons.size(); ++p) {
+            const BPoint probe = wallPolygons[p].outer().front();
+            found.clear();
+            tree.query(bgi::contains(probe), std::back_inserter(found));
+            double smallest = 1e300;
+            for (const auto& f : found) {
+                const THole& h = holes[f.second];
+                if (h.Polygon == static_cast<int>(p) || h.Area >= smallest)
+                    continue;
+                BPolygon inside;
+                inside.outer() = wallPolygons[h.Polygon].inners()[h.Ring];
+                bg::correct(inside);
+                if (bg::within(probe, inside)) {
+                    smallest = h.Area;
+                    holder[p] = f.second;
+                }
+            }
+        }
+    }
+    std::vector<TRegion> regions(holes.size());
+    for (size_t h = 0; h < holes.size(); ++h) {
+        regions[h].Shape.outer() = wallPolygons[holes[h].Polygon].inners()[holes[h].Ring];
+        regions[h].Area = holes[h].Area;
+        regions[h].Box = holes[h].Box;
+    }
+    double flatArea = 0, wallArea = 0;
+    for (size_t p = 0; p < wallPolygons.size(); ++p) {
+        const bool inFlat = holder[p] >= 0 || !wallPolygons[p].inners().empty();
+        if (!inFlat)
+            continue;
+        wallArea += bg::area(wallPolygons[p]);
+        if (holder[p] >= 0) {
+            TRegion& r = regions[holder[p]];
+            r.Shape.inners().push_back(wallPolygons[p].outer());
+            r.Area -= std::abs(bg::area(wallPolygons[p].outer()));
+        } else {
+            flatArea += std::abs(bg::area(wallPolygons[p].outer()));
+        }
+    }
+    for (TRegion& r : regions)
+        bg::correct(r.Shape);
+
+    // Room names: the region holding each name's middle.
+    std::vector<std::pair<BBox, int>> regionBoxes;
+    for (size_t r = 0; r < regions.size(); ++r)
+        regionBoxes.emplace_back(regions[r].Box, static_cast<int>(r));
+    const TBoxTree regionTree(regionBoxes.begin(), regionBoxes.end());
+    std::vector<int> owner(regions.size(), -1); // the name that made a region a room
+    std::vector<std::vector<int>> extraNames(regions.size());
+    std::vector<uint32_t> outsideIDs;
+    std::u16string outsideNames;
+    std::vector<std::pair<BBox, int>> found;
+    for (size_t n = 0; n < in.Names.size(); ++n) {
+        const TNameInput& name = in.Names[n];
+        found.clear();
+        regionTree.query(bgi::contains(name.Centre), std::back_inserter(found));
+        int region = -1;
+        for (const auto& f : found)
+            if (bg::within(name.Centre, regions[f.second].Shape) &&
+                (region < 0 || regions[f.second].Area < regions[region].Area))
+                region = f.second;
+        if (region < 0) {
+            outsideIDs.push_back(name.ID);
+            outsideNames += (outsideNames.empty() ? u"" : u"、") + Quoted(name.Text);
+        } else if (owner[region] < 0) {
+            owner[region] = static_cast<int>(n);
+        } else {
+            extraNames[region].push_back(static_cast<int>(n));
+        }
+    }
+
+    double roomArea = 0, unassignedArea = 0;
+    std::vector<std::pair<int, int>> rooms; // name, region
+    for (size_t r = 0; r < regions.size(); ++r)
+        if (owner[r] >= 0)
+            rooms.emplace_back(owner[r], static_cast<int>(r));
+        else {
+            TPlanRegion region;
+            region.Outer = RingOf(regions[r].Shape.outer());
+            for (const BRing& hole : regions[r].Shape.inners())
+                region.Holes.push_back(RingOf(hole));
+            out.UnassignedRegions.push_back(std::move(region));
+            unassignedArea += regions[r].Area;
+        }
+    std::sort(rooms.begin(), rooms.end());
+    for (const auto& [n, r] : rooms) {
+        const TNameInput& name = in.Names[n];
+        TRoomInfo room;
+        room.Name = name.Text;
+        room.NameID = name.ID;
+        room.Kind = RoomKindOf(name.Text);
+        room.Outline.Outer = RingOf(regions[r].Shape.outer());
+        for (const BRing& hole : regions[r].Shape.inners())
+            room.Outline.Holes.push_back(RingOf(hole));
+        room.Area = regions[r].Area * kSquareMetres;
+        SizeOf(regions[r].Shape, room.Width, room.Depth);
+        room.LabelAt = name.LabelAt;
+        room.Facing = FacingOf(regions[r].Shape, in);
+        roomArea += regions[r].Area;
+        out.Rooms.push_back(std::move(room));
+    }
+
+    out.UsableArea = (roomArea + unassignedArea) * kSquareMetres;
+    out.WallArea = wallArea * kSquareMetres;
+    out.AreaWithInnerWalls = out.UsableArea + out.WallArea;
+    out.UnassignedArea = unassignedArea * kSquareMetres;
+    std::vector<std::u16string> names;
+    for (const TRoomInfo& room : out.Rooms)
+        names.push_back(room.Name);
+    out.Layout = LayoutSummary(names);
+
+    // What does not add up is said, never hidden.
+    if (out.Rooms.empty())
+        out.Problems.push_back({TPlanProblem::TKind::pkNoRooms,
+                                regions.empty() ? u"没有找到封闭的房间：墙体没有围成封闭区域，无法计算面积"
+                                                : u"没有找到封闭的房间：封闭区域内没有房间名称，无法计算面积",
+                                {}});
+    if (!outsideIDs.empty())
+        out.Problems.push_back(
+            {TPlanProblem::TKind::pkNameOutside,
+             u"房间名称" + outsideNames + u"不在任何封闭区域内（墙体没有围合，或名称放在了墙外）",
+             outsideIDs});
+    for (size_t r = 0; r < regions.size(); ++r) {
+        if (extraNames[r].empty())
+            continue;
+        std::u16string others;
+        std::vector<uint32_t> ids{in.Names[owner[r]].ID};
+        for (int n : extraNames[r]) {
+            others += (others.empty() ? u"" : u"、") + Quoted(in.Names[n].Text);
+            ids.push_back(in.Names[n].ID);
+        }
+        out.Problems.push_back({TPlanProblem::TKind::pkTwoNames,
+                                Quoted(in.Names[owner[r]].Text) + u"和" + others +
+                                    u"在同一个封闭区域内，面积只计入" + Quoted(in.Names[owner[r]].Text),
+                                ids});
+    }
+    if (overlapCount > 0) {
+        std::sort(overlapping.begin(), overlapping.end());
+        overlapping.erase(std::unique(overlapping.begin(), overlapping.end()), overlapping.end());
+        out.Problems.push_back({TPlanProblem::TKind::pkOverlappingWalls,
+                                Format("%.0f", overlapCount) + u" 处墙体互相重叠，重叠部分只计算一次",
+                                overlapping});
+    }
+    const double parts = out.UsableArea + out.WallArea, whole = flatArea * kSquareMetres;
+    if (std::abs(parts - whole) > kAreaTolerance)
+        out.Problems.push_back({TPlanProblem::TKind::pkSumMismatch,
+                                u"面积合计不符：房间、墙体与未命名区域共 " + Format("%.2f", parts) +
+                                    u" m²，整套外轮廓为 " + Format("%.2f", whole) + u" m²",
+                                {}});
+    return out;
+}
+
+} // namespace
+
+TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options)
+{
+    return Measure(graph, options, nullptr);
+}
+
+TRoomMeasurer::TRoomMeasurer(const TGraphControl& graph, TAreaOptions options)
+    : fState(new TState(graph, options))
+{
+}
+
+TRoomMeasurer::~TRoomMeasurer()
+{
+    delete fState;
+}
+
+const TPlanAreas& TRoomMeasurer::Areas()
+{
+    fState->Areas = Measure(fState->Graph, fState->Options, &fState->Cache);
+    return fState->Areas;
+}
+
+// --- Texts -------------------------------------------------------------------------------------------
+
+std::u16string AreaText(double squareMetres)
+{
+    return Format("%.2f", Hundredths(squareMetres)) + u" m²";
+}
+
+std::u16string SizeText(double widthMetres, double depthMetres)
+{
+    return Format("%.2f x %.2f m", Hundredths(widthMetres), Hundredths(depthMetres));
+}
+
+TRoomKind RoomKindOf(const std::u16string& name)
+{
+    if (HasText(name, u"阳"))
+        return TRoomKind::rkBalcony;
+    if (HasText(name, u"厨"))
+        return TRoomKind::rkKitchen;
+    if (HasText(name, u"卫") || HasText(name, u"厕") || HasText(name, u"浴") || HasText(name, u"洗手间"))
+        return TRoomKind::rkBathroom;
+    if (HasText(name, u"厅") || HasText(name, u"餐"))
+        return TRoomKind::rkLiving;
+    // A store room (储藏室, 储物间) is no bedroom, though it may be called 房.
+    if (HasText(name, u"储"))
+        return TRoomKind::rkOther;
+    if (HasText(name, u"卧") || HasText(name, u"房"))
+        return TRoomKind::rkBedroom;
+    return TRoomKind::rkOther;
+}
+
+std::u16string LayoutSummary(const std::vector<std::u16string>& names)
+{
+    int count[6] = {};
+    for (const std::u16string& n : names)
+        ++count[static_cast<int>(RoomKindOf(n))];
+    if (count[0] + count[1] + count[2] + count[3] + count[4] == 0)
+        return {};
+    std::u16string s = Format("%.0f", count[0]) + u"室" + Format("%.0f", count[1]) + u"厅" +
+                       Format("%.0f", count[2]) + u"厨" + Format("%.0f", count[3]) + u"卫";
+    if (count[4] > 0)
+        s += u" 阳台" + Format("%.0f", count[4]);
+    return s;
+}
