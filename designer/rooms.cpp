@@ -360,6 +360,8 @@ std::vector<TPiece> BuildPieces(const TPlanInput& in, double gap)
             if (o == e || freeEnds[o].Piece == end.Piece)
                 continue;
             const double vx = freeEnds[o].At.x() - end.At.x(), vy = freeEnds[o].At.y() - end.At.y();
+            if (std::abs(vx) > reach + 8 || std::abs(vy) > reach + 8)
+                continue;
             const double d = std::hypot(vx, vy);
             if (d == 0 || (vx * end.Dx + vy * end.Dy) < d * 0.7)
                 continue;
@@ -444,21 +446,80 @@ BMulti UnionAll(std::vector<BMulti> parts)
     return std::move(parts.front());
 }
 
-std::shared_ptr<const TComponentResult>
-MeasureComponent(const std::vector<TPiece>& pieces, const std::vector<int>& members, const TPlanInput& in)
+// Unions of the pieces in the cells of a quadtree on a fixed power-of-two grid, kept by their
+// content: after one wall moved, only the cells on its way to the root are unioned again.
+using TUnionCache = std::unordered_map<TComponentKey, std::shared_ptr<const BMulti>, TKeyHash>;
+
+struct TUnionTree
+{
+    const std::vector<TPiece>& Pieces;
+    const TUnionCache* Previous;
+    TUnionCache* Used;
+
+    std::shared_ptr<const BMulti> Union(const std::vector<int>& members, double x0, double y0, double size)
+    {
+        TComponentKey key = KeyOf(Pieces, members);
+        if (Previous) {
+            auto it = Previous->find(key);
+            if (it != Previous->end()) {
+                if (Used)
+                    Used->emplace(std::move(key), it->second);
+                return it->second;
+            }
+        }
+        std::vector<BMulti> parts;
+        if (members.size() <= 8 || size < 16) {
+            for (int m : members)
+                parts.push_back(BMulti{PolygonOf(Pieces[m])});
+        } else {
+            const double half = size / 2;
+            std::vector<int> quarters[4];
+            for (int m : members) {
+                const BBox& b = Pieces[m].Box;
+                const double cx = (bg::get<bg::min_corner, 0>(b) + bg::get<bg::max_corner, 0>(b)) / 2;
+                const double cy = (bg::get<bg::min_corner, 1>(b) + bg::get<bg::max_corner, 1>(b)) / 2;
+                quarters[(cx >= x0 + half ? 1 : 0) + (cy >= y0 + half ? 2 : 0)].push_back(m);
+            }
+            for (int q = 0; q < 4; ++q)
+                if (!quarters[q].empty())
+                    parts.push_back(*Union(quarters[q], x0 + (q & 1) * half, y0 + (q >> 1) * half, half));
+        }
+        auto result = std::make_shared<const BMulti>(UnionAll(std::move(parts)));
+        if (Used)
+            Used->emplace(std::move(key), result);
+        return result;
+    }
+};
+
+// Whether two wall bodies lie along each other (more than a joint's worth of overlap): the union
+// counts the shared part once, but the drawing is likely wrong.
+bool Overlapping(const TPiece& a, const TPiece& b)
+{
+    const double limit = 3 * a.Width * b.Width;
+    BBox common;
+    if (!bg::intersection(a.Box, b.Box, common) || bg::area(common) <= limit)
+        return false; // walls along the axes meet in their boxes: most pairs end here
+    BMulti shared;
+    bg::intersection(PolygonOf(a), PolygonOf(b), shared);
+    return bg::area(shared) > limit;
+}
+
+std::shared_ptr<const TComponentResult> MeasureComponent(const std::vector<TPiece>& pieces,
+                                                         const std::vector<int>& members,
+                                                         const TPlanInput& in, const TUnionCache* previous,
+                                                         TUnionCache* used)
 {
     auto result = std::make_shared<TComponentResult>();
-    std::vector<BMulti> parts;
-    std::vector<BPolygon> polygons;
-    parts.reserve(members.size());
-    polygons.reserve(members.size());
-    for (int m : members) {
-        polygons.push_back(PolygonOf(pieces[m]));
-        parts.push_back(BMulti{polygons.back()});
-    }
-    result->Union = UnionAll(std::move(parts));
-    // Walls lying along each other (more than a joint's worth of overlap): the union counts the
-    // shared part once, but the drawing is likely wrong.
+    BBox all = pieces[members.front()].Box;
+    for (int m : members)
+        bg::expand(all, pieces[m].Box);
+    const double x0 = std::floor(bg::get<bg::min_corner, 0>(all) / 64) * 64;
+    const double y0 = std::floor(bg::get<bg::min_corner, 1>(all) / 64) * 64;
+    double size = 64;
+    while (x0 + size < bg::get<bg::max_corner, 0>(all) || y0 + size < bg::get<bg::max_corner, 1>(all))
+        size *= 2;
+    TUnionTree tree{pieces, previous, used};
+    result->Union = *tree.Union(members, x0, y0, size);
     for (size_t i = 0; i < members.size(); ++i) {
         const TPiece& a = pieces[members[i]];
         if (a.Wall < 0)
@@ -475,9 +536,7 @@ MeasureComponent(const std::vector<TPiece>& pieces, const std::vector<int>& memb
                 if (d == 1 || (closed && d == last))
                     continue;
             }
-            BMulti shared;
-            bg::intersection(polygons[i], polygons[j], shared);
-            if (bg::area(shared) > 3 * a.Width * b.Width)
+            if (Overlapping(a, b))
                 result->Overlaps.emplace_back(static_cast<int>(i), static_cast<int>(j));
         }
     }
@@ -626,13 +685,15 @@ struct TRoomMeasurer::TState
     const TGraphControl& Graph;
     TAreaOptions Options;
     TComponentCache Cache;
+    TUnionCache Unions;
     TPlanAreas Areas;
     TState(const TGraphControl& graph, TAreaOptions options) : Graph(graph), Options(options) {}
 };
 
 namespace {
 
-TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TComponentCache* cache)
+TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TComponentCache* cache,
+                   TUnionCache* unions)
 {
     TPlanAreas out;
     const TPlanInput in = ReadPlan(graph);
@@ -671,6 +732,7 @@ TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TCom
         members[root(static_cast<int>(i))].push_back(static_cast<int>(i));
 
     TComponentCache used;
+    TUnionCache usedUnions;
     std::vector<BPolygon> wallPolygons;
     std::vector<uint32_t> overlapping;
     int overlapCount = 0;
@@ -683,7 +745,7 @@ TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TCom
                 result = it->second;
         }
         if (!result)
-            result = MeasureComponent(pieces, list, in);
+            result = MeasureComponent(pieces, list, in, unions, unions ? &usedUnions : nullptr);
         for (const BPolygon& p : result->Union)
             wallPolygons.push_back(p);
         for (const auto& [a, b] : result->Overlaps) {
@@ -696,6 +758,9 @@ TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TCom
     }
     if (cache)
         *cache = std::move(used);
+    // Cells of the components measured again stay for the next step of a drag.
+    if (unions)
+        *unions = std::move(usedUnions);
 
     // Every hole of a wall polygon is a closed region; wall polygons standing inside a hole (a
     // pillar, a closet built into a room) are taken out of the region that holds them.
@@ -876,7 +941,7 @@ TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TCom
 
 TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options)
 {
-    return Measure(graph, options, nullptr);
+    return Measure(graph, options, nullptr, nullptr);
 }
 
 TRoomMeasurer::TRoomMeasurer(const TGraphControl& graph, TAreaOptions options)
@@ -891,7 +956,7 @@ TRoomMeasurer::~TRoomMeasurer()
 
 const TPlanAreas& TRoomMeasurer::Areas()
 {
-    fState->Areas = Measure(fState->Graph, fState->Options, &fState->Cache);
+    fState->Areas = Measure(fState->Graph, fState->Options, &fState->Cache, &fState->Unions);
     return fState->Areas;
 }
 
