@@ -371,11 +371,13 @@ std::vector<TPiece> BuildPieces(const TPlanInput& in, double gap)
                 partnerDistance = d;
             }
         }
-        // Each end of such a pair adds the same bridge; the union takes it once.
+        // Each end of such a pair adds the same bridge; the union takes it once. Its ends are flat:
+        // a wall's body reaches half its width beyond its end point every way, so the bridge's
+        // corners stay inside the walls it joins and never notch the rooms beside them.
         if (partner) {
             const double otherWidth = pieces[freeEnds[*partner].Piece].Width;
             const double w = std::min(own.Width, otherWidth);
-            pieces.push_back(MakePiece(end.At, freeEnds[*partner].At, w, w / 2, w / 2));
+            pieces.push_back(MakePiece(end.At, freeEnds[*partner].At, w, 0, 0));
         }
     }
     return pieces;
@@ -553,6 +555,18 @@ TPlanRing RingOf(const BRing& ring)
         r.push_back({p.x(), p.y()});
     if (r.size() > 1 && r.front() == r.back())
         r.pop_back();
+    // Points in the middle of a straight side (where a wall met it from the other side) say nothing.
+    for (size_t i = 0; r.size() > 3 && i < r.size();) {
+        const TPlanPointF& a = r[(i + r.size() - 1) % r.size()];
+        const TPlanPointF& b = r[i];
+        const TPlanPointF& c = r[(i + 1) % r.size()];
+        const double cross = (b.X - a.X) * (c.Y - b.Y) - (b.Y - a.Y) * (c.X - b.X);
+        const double dot = (b.X - a.X) * (c.X - b.X) + (b.Y - a.Y) * (c.Y - b.Y);
+        if (std::abs(cross) <= 1e-9 * (std::abs(dot) + 1) && dot >= 0)
+            r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
     return r;
 }
 

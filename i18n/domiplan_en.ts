@@ -306,6 +306,14 @@
         <translation>Show the length of every wall segment</translation>
     </message>
     <message>
+        <source>面积</source>
+        <translation>Areas</translation>
+    </message>
+    <message>
+        <source>在房间名称下显示使用面积</source>
+        <translation>Show each room&apos;s usable area under its name</translation>
+    </message>
+    <message>
         <source>黑色</source>
         <translation>Black</translation>
     </message>

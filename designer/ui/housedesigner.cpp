@@ -35,6 +35,7 @@
 #include "designer/palette.h"
 #include "designer/planelements.h"
 #include "designer/planscale.h"
+#include "designer/roomlabels.h"
 #include "designer/ui/planundo.h"
 #include "designer/ui/recovery.h"
 #include "designer/ui/texts.h"
@@ -588,6 +589,13 @@ QWidget* THouseDesigner::BuildPenBar()
     fLengthsButton->setFixedHeight(25);
     connect(fLengthsButton, &QToolButton::toggled, this, [this](bool on) { SetShowLengths(on); });
     row->addWidget(fLengthsButton);
+    fAreasButton = new QToolButton;
+    fAreasButton->setText(tr("面积"));
+    fAreasButton->setToolTip(tr("在房间名称下显示使用面积"));
+    fAreasButton->setCheckable(true);
+    fAreasButton->setFixedHeight(25);
+    connect(fAreasButton, &QToolButton::toggled, this, [this](bool on) { SetShowAreas(on); });
+    row->addWidget(fAreasButton);
     row->addStretch(1);
     return panel;
 }
@@ -602,6 +610,7 @@ QAbstractButton* THouseDesigner::LineWidthButton(int index) const
 void THouseDesigner::WireCanvas()
 {
     TGraphControl& g = fCanvas->Graph();
+    fRoomLabels = std::make_unique<TRoomLabels>(g);
     g.OnMouseDown = [this](TGraphControl* graph, TMouseButton, TShiftState, int x, int y) {
         HideCaptionEditor();
         // The press places the element the palette made, before the graph handles the press.
@@ -615,6 +624,18 @@ void THouseDesigner::WireCanvas()
     g.OnAfterDraw = [this](TGraphControl* graph, TCanvas& canvas) {
         if (fShowLengths)
             DrawWallLengths(*graph, canvas);
+        // Room areas (面积) and sizes (尺寸) under the names; when they change, the whole plan is
+        // repainted, since the room a moved wall bounds may lie outside the repainted area.
+        if ((fShowAreas || fShowLengths) && fRoomLabels->Draw(canvas, fShowAreas, fShowLengths))
+            QTimer::singleShot(0, this, [this] {
+                fCanvas->Graph().Invalidate();
+                const QString problems = fShowAreas ? Q(fRoomLabels->ProblemText()) : QString();
+                if (!problems.isEmpty())
+                    statusBar()->showMessage(problems);
+                else if (!fRoomProblems.isEmpty() && statusBar()->currentMessage() == fRoomProblems)
+                    statusBar()->clearMessage();
+                fRoomProblems = problems;
+            });
     };
     // The length of the wall segment being drawn or dragged, beside the pointer and in the status bar.
     g.OnMouseMove = [this](TGraphControl* graph, TShiftState, int x, int y) {
@@ -668,6 +689,15 @@ void THouseDesigner::SetShowLengths(bool on)
     fLengthsButton->setChecked(on);
     // Exports and prints carry the lengths too: room for them beside the walls.
     fCanvas->Graph().SetPictureMargin(on ? 40 : 0);
+    fCanvas->Graph().Invalidate();
+}
+
+void THouseDesigner::SetShowAreas(bool on)
+{
+    if (fShowAreas == on)
+        return;
+    fShowAreas = on;
+    fAreasButton->setChecked(on);
     fCanvas->Graph().Invalidate();
 }
 

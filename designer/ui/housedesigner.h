@@ -46,6 +46,9 @@ public:
     // The "尺寸" view option: every wall segment's length written along it.
     void SetShowLengths(bool on);
     bool ShowLengths() const { return fShowLengths; }
+    // The "面积" view option: each room's area written under its name (尺寸 adds its width x depth).
+    void SetShowAreas(bool on);
+    bool ShowAreas() const { return fShowAreas; }
     TPlanUndo& Undo() { return *fUndo; }
 
     // The document named on the command line, loaded when the window first shows ("" for none).
@@ -128,6 +131,10 @@ private:
     QLabel* fLengthLabel = nullptr;
     QToolButton* fLengthsButton = nullptr;
     bool fShowLengths = false;
+    QToolButton* fAreasButton = nullptr;
+    bool fShowAreas = false;
+    std::unique_ptr<class TRoomLabels> fRoomLabels;
+    QString fRoomProblems; // what the status bar was last told about the rooms
     void ShowDraggedLength(class TGraphControl& graph, int x, int y);
     void HideDraggedLength();
     // Typing a length while a wall is drawn: digits and "." collect, Enter fixes the segment being

@@ -179,6 +179,28 @@ def main():
     )
     write('every_property', every)
 
+    # Rooms and areas (fpdtool areas): two rooms 4 m x 4 m inside 8-unit walls sharing a wall with a
+    # door gap, a window on the living room's south wall, a room name outside every wall, and the
+    # walls drawn as separate lines (the outer ring) and as one polyline (the partition's halves).
+    def wall(id_, width, *pts):
+        return entry('TWallLine', record(
+            ('ID', integer(id_)), ('G.Pen.Color', ident('clBlack')), ('G.Pen.Width', integer(width)),
+            ('G.Options', set_('goSelectable')), ('G.EndStyle', ident('lsNone')), ('G.BreakPoints', points(*pts))))
+
+    def room_name(id_, text, x, y):
+        return node('TFPTextBoxNode', id_, x - 50, y - 20, 100, 40, ('G.Text', string(text)))
+
+    write('areas_two_rooms', document(
+        wall(1, 8, (0, 0), (416, 0), (416, 208)),
+        wall(2, 8, (416, 208), (0, 208), (0, 0)),
+        wall(3, 8, (208, 0), (208, 80)),
+        wall(4, 8, (208, 208), (208, 130)),
+        room_name(5, '主卧', 100, 100),
+        room_name(6, '客厅', 300, 100),
+        room_name(7, '阳台', 600, 100),
+        node('TFPImageNode', 8, 300, 202, 45, 12, ('G.Hint', string('平窗(小)'))),
+    ))
+
     # Older writers: legacy link properties, top-level Left/Top/Tag, no points but both ends hooked.
     write('legacy_link', document(
         node('TRectangularNode', 1, 0, 0, 40, 40),

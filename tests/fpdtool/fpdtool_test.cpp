@@ -1,7 +1,8 @@
 // Runs the real fpdtool over the golden folders of tests/data, one named case per folder: each folder
 // holds an input document and what the tool must make of it (expected.json for dump,
 // expected_error.txt for a document that must fail, expected.fpd for a re-save or merge with add.fpd,
-// expected_export_error.txt for a plan that loads but is too big to export).
+// expected_export_error.txt for a plan that loads but is too big to export, expected_areas.json for
+// the rooms and areas of a plan).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -97,6 +98,12 @@ bool ExportRefused(const fs::path& f)
     return Has(f, "expected_export_error.txt");
 }
 
+// A plan whose rooms and areas `fpdtool areas` must print.
+bool Measured(const fs::path& f)
+{
+    return Has(f, "expected_areas.json");
+}
+
 // The folder's name as the case name, so that a failure names its fixture.
 std::string FolderName(const ::testing::TestParamInfo<std::string>& info)
 {
@@ -120,6 +127,9 @@ class FpdtoolGoldenResave : public ::testing::TestWithParam<std::string>
 {
 };
 class FpdtoolGoldenExportRefused : public ::testing::TestWithParam<std::string>
+{
+};
+class FpdtoolGoldenAreas : public ::testing::TestWithParam<std::string>
 {
 };
 
@@ -184,12 +194,21 @@ TEST_P(FpdtoolGoldenExportRefused, ExitsWithOneAndWritesNothing)
     }
 }
 
+TEST_P(FpdtoolGoldenAreas, PrintsTheRoomsAndTotals)
+{
+    const std::string c = GetParam();
+    const TRun areas = Fpdtool({"areas", Q(Data(c))});
+    EXPECT_EQ(areas.ExitCode, 0) << areas.Err;
+    EXPECT_EQ(areas.Out, Slurp(Data(c, "expected_areas.json")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenDump, ::testing::ValuesIn(Folders(Dumped)), FolderName);
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenError, ::testing::ValuesIn(Folders(Failing)), FolderName);
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenOwnForm, ::testing::ValuesIn(Folders(OwnForm)), FolderName);
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenResave, ::testing::ValuesIn(Folders(Resaved)), FolderName);
 INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenExportRefused, ::testing::ValuesIn(Folders(ExportRefused)),
                          FolderName);
+INSTANTIATE_TEST_SUITE_P(Data, FpdtoolGoldenAreas, ::testing::ValuesIn(Folders(Measured)), FolderName);
 
 // A folder list that lost the documented failures would leave the error cases above quietly few.
 TEST(FpdtoolGolden, TheBadDocumentsAreFound)
@@ -209,6 +228,8 @@ TEST(FpdtoolCommandLine, UsageErrorsExitWithTwo)
         {"merge", "a", "b", "c", "--offset", "12"},
         {"merge", "a", "b", "c", "--offset", "x,3"},
         {"dump", "a", "--offset", "1,2"},
+        {"areas"},
+        {"areas", "a", "b"},
         {"export", "a", "b.png"},
         {"--bogus", "check", "a"},
         {"thumbnail", "a", "b.png"},

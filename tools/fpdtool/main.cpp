@@ -18,6 +18,8 @@
 
 #include "designer/planelements.h"
 #include "diagram/graphcontrol.h"
+#include "designer/rooms.h"
+#include "tools/fpdtool/areas.h"
 #include "tools/fpdtool/dump.h"
 #include "tools/fpdtool/thumbnail.h"
 
@@ -37,6 +39,9 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  check FILE                        exit 0 when the plan document loads, else print the error\n"
     "  dump FILE                         print the loaded objects as JSON\n"
+    "  areas FILE                        print the rooms (name, kind, area in m², width and depth in\n"
+    "                                    m, facing, outline), the totals, the layout and what does\n"
+    "                                    not add up, as JSON\n"
     "  resave IN OUT                     load IN and save it as OUT\n"
     "  merge BASE ADD OUT [--offset X,Y] load BASE, merge ADD moved by X,Y (kept inside the plan's\n"
     "                                    bounds), save as OUT\n"
@@ -108,7 +113,7 @@ int Run(const QStringList& args)
     const QCommandLineOption offset("offset", "Offset of the merged objects.", "X,Y");
     parser.addOption(help);
     parser.addOption(offset);
-    parser.addPositionalArgument("command", "check, dump, resave, merge, export or thumbnail");
+    parser.addPositionalArgument("command", "check, dump, areas, resave, merge, export or thumbnail");
     if (!parser.parse(args))
         return UsageError(parser.errorText().toStdString());
     if (parser.isSet(help)) {
@@ -158,6 +163,11 @@ int Run(const QStringList& args)
                 return UsageError("dump takes one FILE");
             graph.LoadFromFile(PathOf(pos[1]));
             std::cout << DumpGraphJson(graph);
+        } else if (command == "areas") {
+            if (!expect(1))
+                return UsageError("areas takes one FILE");
+            graph.LoadFromFile(PathOf(pos[1]));
+            std::cout << AreasJson(MeasurePlan(graph));
         } else if (command == "resave") {
             if (!expect(2))
                 return UsageError("resave takes IN and OUT");

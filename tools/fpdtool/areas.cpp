@@ -1,0 +1,134 @@
+#include "tools/fpdtool/areas.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "designer/rooms.h"
+#include "platform/unicode.h"
+
+namespace {
+
+std::string Str(std::u16string_view text)
+{
+    std::string out = "\"";
+    for (unsigned char c : Utf16ToUtf8(text)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + '"';
+}
+
+// Hundredths, as the plan writes them.
+std::string Hundredths(double v)
+{
+    char buf[32];
+    const double r = std::nearbyint(v * 100) / 100;
+    std::snprintf(buf, sizeof buf, "%.2f", r == 0 ? 0.0 : r);
+    return buf;
+}
+
+// Plan units: whole numbers stay whole.
+std::string Units(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v == 0 ? 0.0 : v);
+    return buf;
+}
+
+std::string Ring(const TPlanRing& ring)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < ring.size(); ++i)
+        out += (i ? ",[" : "[") + Units(ring[i].X) + "," + Units(ring[i].Y) + "]";
+    return out + "]";
+}
+
+std::string Region(const TPlanRegion& region)
+{
+    std::string out = "\"outline\":" + Ring(region.Outer) + ",\"holes\":[";
+    for (size_t i = 0; i < region.Holes.size(); ++i)
+        out += (i ? "," : "") + Ring(region.Holes[i]);
+    return out + "]";
+}
+
+const char* KindName(TRoomKind kind)
+{
+    switch (kind) {
+    case TRoomKind::rkBedroom:
+        return "rkBedroom";
+    case TRoomKind::rkLiving:
+        return "rkLiving";
+    case TRoomKind::rkKitchen:
+        return "rkKitchen";
+    case TRoomKind::rkBathroom:
+        return "rkBathroom";
+    case TRoomKind::rkBalcony:
+        return "rkBalcony";
+    case TRoomKind::rkOther:
+        break;
+    }
+    return "rkOther";
+}
+
+const char* ProblemName(TPlanProblem::TKind kind)
+{
+    switch (kind) {
+    case TPlanProblem::TKind::pkNoRooms:
+        return "pkNoRooms";
+    case TPlanProblem::TKind::pkNameOutside:
+        return "pkNameOutside";
+    case TPlanProblem::TKind::pkTwoNames:
+        return "pkTwoNames";
+    case TPlanProblem::TKind::pkOverlappingWalls:
+        return "pkOverlappingWalls";
+    case TPlanProblem::TKind::pkSumMismatch:
+        break;
+    }
+    return "pkSumMismatch";
+}
+
+} // namespace
+
+std::string AreasJson(const TPlanAreas& areas)
+{
+    std::string out = "{\"rooms\":[";
+    for (size_t i = 0; i < areas.Rooms.size(); ++i) {
+        const TRoomInfo& r = areas.Rooms[i];
+        out += i ? ",\n" : "\n";
+        out += "{\"name\":" + Str(r.Name) + ",\"id\":" + std::to_string(r.NameID) + ",\"kind\":\"" +
+               KindName(r.Kind) + "\",\"area\":" + Hundredths(r.Area) + ",\"width\":" + Hundredths(r.Width) +
+               ",\"depth\":" + Hundredths(r.Depth) + ",\"facing\":" + Str(r.Facing) + "," +
+               Region(r.Outline) + "}";
+    }
+    out += areas.Rooms.empty() ? "],\n" : "\n],\n";
+    out += "\"unassignedRegions\":[";
+    for (size_t i = 0; i < areas.UnassignedRegions.size(); ++i)
+        out += (i ? ",\n{" : "\n{") + Region(areas.UnassignedRegions[i]) + "}";
+    out += areas.UnassignedRegions.empty() ? "],\n" : "\n],\n";
+    out += "\"usableArea\":" + Hundredths(areas.UsableArea) +
+           ",\"areaWithInnerWalls\":" + Hundredths(areas.AreaWithInnerWalls) +
+           ",\"wallArea\":" + Hundredths(areas.WallArea) +
+           ",\"unassignedArea\":" + Hundredths(areas.UnassignedArea) + ",\n";
+    out += "\"layout\":" + Str(areas.Layout) +
+           ",\"north\":" + (areas.NorthDegrees ? Units(*areas.NorthDegrees) : std::string("null")) + ",\n";
+    out += "\"problems\":[";
+    for (size_t i = 0; i < areas.Problems.size(); ++i) {
+        const TPlanProblem& p = areas.Problems[i];
+        out += i ? ",\n" : "\n";
+        out += std::string("{\"kind\":\"") + ProblemName(p.Kind) + "\",\"message\":" + Str(p.Message) +
+               ",\"objects\":[";
+        for (size_t k = 0; k < p.ObjectIDs.size(); ++k)
+            out += (k ? "," : "") + std::to_string(p.ObjectIDs[k]);
+        out += "]}";
+    }
+    out += areas.Problems.empty() ? "]}\n" : "\n]}\n";
+    return out;
+}
