@@ -47,16 +47,20 @@ constexpr TActionInfo kActions[] = {
      skNone, true, ""},
     {actEditRotate, "actEditRotate", DP_TRANSLATE_NOOP("Actions", "actEditRotate"),
      DP_TRANSLATE_NOOP("Actions", "旋转"), skNone, false, "tool_rotate.png"},
+    {actFileListing, "actFileListing", DP_TRANSLATE_NOOP("Actions", "导出房源图片"),
+     DP_TRANSLATE_NOOP("Actions",
+                       "导出房源图片|带图例、比例尺和指北针的房源图片，可选尺寸和公司标志，供房源网站和打印"),
+     skNone, false, "tool_listing.png"},
 };
 
 constexpr TToolBarEntry kToolBar[] = {
-    {false, actFileNew},        {false, actFileOpen},         {false, actFileSave},
-    {false, actFileSaveAs},     {true, actFileNew},           {false, actEditUndo},
-    {false, actEditRedo},       {true, actFileNew},           {false, actEditCut},
-    {false, actEditCopy},       {false, actEditPaste},        {false, actEditDelete},
-    {true, actFileNew},         {false, actEditRotate},       {false, actEditLockNodes},
-    {false, actEditSendToBack}, {false, actEditBringToFront}, {false, actFilePrint},
-    {false, actFileExit},
+    {false, actFileNew},       {false, actFileOpen},       {false, actFileSave},
+    {false, actFileSaveAs},    {false, actFileListing},    {true, actFileNew},
+    {false, actEditUndo},      {false, actEditRedo},       {true, actFileNew},
+    {false, actEditCut},       {false, actEditCopy},       {false, actEditPaste},
+    {false, actEditDelete},    {true, actFileNew},         {false, actEditRotate},
+    {false, actEditLockNodes}, {false, actEditSendToBack}, {false, actEditBringToFront},
+    {false, actFilePrint},     {false, actFileExit},
 };
 
 } // namespace
@@ -92,6 +96,7 @@ TActionState ActionState(TActionId id, const TActionInput& in)
     case actEditRotate:
         return {true, false};
     case actFileSaveAs:
+    case actFileListing:
         return {in.ObjectCount > 0, false};
     case actEditUndo:
         return {editable && in.CanUndo, false};

@@ -25,6 +25,7 @@ enum class TActionId {
     actEditLockNodes,
     actEditLockLinks,
     actEditRotate,
+    actFileListing, // the listing picture (导出房源图片)
 };
 
 // The desktop's standard key of a command, if it has one (the window maps it to its toolkit's).

@@ -71,6 +71,14 @@
         <source>旋转</source>
         <translation>Rotate</translation>
     </message>
+    <message>
+        <source>导出房源图片</source>
+        <translation>Listing picture</translation>
+    </message>
+    <message>
+        <source>导出房源图片|带图例、比例尺和指北针的房源图片，可选尺寸和公司标志，供房源网站和打印</source>
+        <translation>Listing picture|The plan with legend, scale bar and north arrow at the sizes listing sites take, with your logo if you like, or for print</translation>
+    </message>
 </context>
 <context>
     <name>Palette</name>

@@ -262,6 +262,18 @@ const TToolIcon kToolIcons[] = {
          p.drawLine(QPointF(9, 7), QPointF(13, 3));
          Arrowhead(p, QPointF(15, 1), 45, 5, kGreen);
      }},
+    {"listing", "Export Listing Picture",
+     [](QPainter& p) {
+         // A picture holding a plan of two rooms, its legend beside and its scale bar under it.
+         Rect(p, QRectF(0.5, 1.5, 15, 13), Ink::Paper);
+         p.setPen(InkPen(Ink::Dark, 1));
+         p.drawRect(QRectF(2.5, 3.5, 7, 6));
+         p.drawLine(QPointF(6.5, 3.5), QPointF(6.5, 9.5));
+         p.fillRect(QRectF(11, 4, 3, 1), kGreen);
+         p.fillRect(QRectF(11, 6, 3, 1), kGreen);
+         p.fillRect(QRectF(11, 8, 3, 1), kGreen);
+         p.fillRect(QRectF(2.5, 11.5, 5, 1.5), Ink::Dark);
+     }},
     {"cut", "Cut",
      [](QPainter& p) {
          p.setPen(RoundPen(Ink::Dark, 1.4));

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include "designer/planelements.h"
 #include "designer/planscale.h"
 #include "designer/roomlabels.h"
+#include "designer/ui/listingdialog.h"
 #include "designer/ui/planundo.h"
 #include "designer/ui/recovery.h"
 #include "designer/ui/texts.h"
@@ -318,6 +320,9 @@ void THouseDesigner::Execute(TActionId id)
         return;
     case TActionId::actFilePrint:
         FilePrint();
+        return;
+    case TActionId::actFileListing:
+        FileListing();
         return;
     case TActionId::actFileExit:
         close();
@@ -934,9 +939,40 @@ void THouseDesigner::FileExport()
     });
 }
 
+void THouseDesigner::FileListing()
+{
+    Guarded([this] {
+        const std::filesystem::path file = fDocument->FileName();
+        TListingDialog dialog(fCanvas->Graph(), file.empty() ? QString() : PathQ(file.stem()), this);
+        if (Scripted && Scripted->ListingDialog)
+            Scripted->ListingDialog(dialog);
+        else
+            dialog.exec();
+    });
+}
+
 void THouseDesigner::FilePrint()
 {
     Guarded([this] {
+        // Fitted to the page, as ever, or to scale over as many sheets as it takes.
+        std::optional<TScalePrintOptions> scale;
+        const std::filesystem::path file = fDocument->FileName();
+        if (Scripted && Scripted->PrintScale) {
+            scale = *Scripted->PrintScale;
+        } else if (!Scripted) {
+            const QStringList choices = {tr("适合页面"), tr("1:50，A4"), tr("1:50，A3"), tr("1:100，A4"),
+                                         tr("1:100，A3")};
+            bool ok = false;
+            const QString choice =
+                QInputDialog::getItem(this, tr("打印"), tr("比例"), choices, 0, false, &ok);
+            if (!ok)
+                return;
+            const auto i = choices.indexOf(choice);
+            if (i > 0)
+                scale = TScalePrintOptions{i <= 2 ? 50 : 100, i % 2 == 1 ? QPageSize::A4 : QPageSize::A3, {}};
+        }
+        if (scale && !file.empty())
+            scale->Title = PathQ(file.filename());
         QPrinter printer(QPrinter::HighResolution);
         if (Scripted && Scripted->PrintToPdf) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -946,7 +982,10 @@ void THouseDesigner::FilePrint()
             if (dialog.exec() != QDialog::Accepted)
                 return;
         }
-        PrintOn(printer);
+        if (scale)
+            PrintToScale(fCanvas->Graph(), printer, *scale);
+        else
+            PrintOn(printer);
     });
 }
 

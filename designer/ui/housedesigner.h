@@ -8,11 +8,13 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "designer/actions.h"
+#include "designer/listing/scaleprint.h"
 #include "designer/plandocument.h"
 
 class GraphWidget;
@@ -24,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QTimer;
+class TListingDialog;
 class TPlanUndo;
 class TRecoveryKeeper;
 
@@ -67,6 +70,11 @@ public:
         std::optional<std::optional<std::pair<std::filesystem::path, int>>> ExportPath; // path, filter
         // The printer set-up is skipped and the plan printed into this PDF file.
         std::optional<std::filesystem::path> PrintToPdf;
+        // The print's scale (asked only when nothing is scripted): nullopt inside for the plan fitted
+        // to the page, else 1:50 or 1:100 on A4 or A3 over as many sheets as it takes.
+        std::optional<std::optional<TScalePrintOptions>> PrintScale;
+        // Runs instead of the listing dialog's exec(), with the dialog the window made.
+        std::function<void(TListingDialog&)> ListingDialog;
         // The answer to the offer of a recovery copy (true: 恢复).
         std::optional<bool> RestoreCopy;
     };
@@ -78,6 +86,8 @@ public:
     void FileSave();
     void FileExport();
     void FilePrint();
+    // 导出房源图片: the listing picture dialog.
+    void FileListing();
 
     // Makes what changed since the last step a step of its own, named for what the user did; nothing
     // while a gesture or a palette element is still under way.

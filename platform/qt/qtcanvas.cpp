@@ -705,6 +705,26 @@ void TQtCanvas::PopDeviceState()
     fSavedClips.pop_back();
 }
 
+// Qt's own resolution, the one QPicture assumes its recordings were made at (exported by QtGui).
+Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace {
+
+// A QPicture replay scales by the target's resolution over Qt's default one, as though the recording
+// were in screen points; ours are in device pixels, so a replay on a printer, a PDF or SVG writer or
+// an image of another resolution undoes that (1 on the screen).
+QPointF ReplayScale(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device || device->logicalDpiX() <= 0 || device->logicalDpiY() <= 0)
+        return {1, 1};
+    return {double(qt_defaultDpiX()) / device->logicalDpiX(),
+            double(qt_defaultDpiY()) / device->logicalDpiY()};
+}
+
+} // namespace
+
 void TQtCanvas::StretchDraw(const TRect& r, const TGraphic& graphic)
 {
     const QRect box = DeviceRect(r);
@@ -727,7 +747,8 @@ void TQtCanvas::StretchDraw(const TRect& r, const TGraphic& graphic)
         const double sy = static_cast<double>(box.height()) / impl.Height;
         if (!fClip && !fPainter.hasClipping()) {
             fPainter.translate(box.left(), box.top());
-            fPainter.scale(sx, sy);
+            const QPointF replay = ReplayScale(fPainter);
+            fPainter.scale(sx * replay.x(), sy * replay.y());
             fPainter.drawPicture(0, 0, impl.Picture);
             return;
         }
@@ -744,7 +765,8 @@ void TQtCanvas::StretchDraw(const TRect& r, const TGraphic& graphic)
         {
             QPainter lp(&layer);
             lp.translate(box.left() - visible.left(), box.top() - visible.top());
-            lp.scale(sx, sy);
+            const QPointF replay = ReplayScale(lp);
+            lp.scale(sx * replay.x(), sy * replay.y());
             lp.drawPicture(0, 0, impl.Picture);
         }
         fPainter.drawImage(visible.topLeft(), layer);

@@ -207,8 +207,9 @@ TEST_F(MetaTest, IconsAreDrawingsOnATransparentGroundEachOfItsOwn)
     for (int category = 0; category < 5; ++category)
         for (int item = 0; item < items[category]; ++item)
             expected[QStringLiteral("palette_%1_%2.png").arg(category).arg(item)] = 16;
-    for (const char* tool : {"new", "open", "save", "saveas", "cut", "copy", "paste", "delete", "rotate",
-                             "locknodes", "sendtoback", "bringtofront", "print", "exit", "undo", "redo"})
+    for (const char* tool :
+         {"new", "open", "save", "saveas", "listing", "cut", "copy", "paste", "delete", "rotate", "locknodes",
+          "sendtoback", "bringtofront", "print", "exit", "undo", "redo"})
         expected[QStringLiteral("tool_%1.png").arg(QLatin1String(tool))] = 16;
 
     const QStringList written = QDir(Path("icons")).entryList(QDir::Files);

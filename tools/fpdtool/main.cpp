@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "designer/planelements.h"
-#include "diagram/graphcontrol.h"
 #include "designer/rooms.h"
+#include "diagram/graphcontrol.h"
 #include "tools/fpdtool/areas.h"
 #include "tools/fpdtool/dump.h"
+#include "tools/fpdtool/listing.h"
 #include "tools/fpdtool/thumbnail.h"
 
 namespace {
@@ -51,8 +52,7 @@ constexpr const char* kUsage =
     "  thumbnail IN OUT SIZE             draw IN fitted into SIZE x SIZE pixels (1 to 1024) and write\n"
     "                                    it to OUT as PNG; for file managers: gives up after 20\n"
     "                                    seconds, on more than 1 GB of memory or on an input larger\n"
-    "                                    than 64 MB\n"
-    "\n"
+    "                                    than 64 MB\n" FPDTOOL_LISTING_USAGE "\n"
     "Options:\n"
     "  -h, --help                        show this help\n"
     "\n"
@@ -107,6 +107,9 @@ bool ParseOffset(const QString& text, int& x, int& y)
 
 int Run(const QStringList& args)
 {
+    // The listing picture has options of its own.
+    if (args.size() > 1 && args[1] == QLatin1String("listing"))
+        return RunListing(args);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "Show this help.");

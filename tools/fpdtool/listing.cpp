@@ -1,0 +1,137 @@
+#include "tools/fpdtool/listing.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QRegularExpression>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "designer/listing/listing.h"
+#include "designer/planelements.h"
+#include "designer/rooms.h"
+#include "diagram/graphcontrol.h"
+
+namespace {
+
+int Usage(const QString& message)
+{
+    std::cerr << "fpdtool: " << message.toStdString() << "\n\nUsage: fpdtool listing IN OUT [options]\n"
+              << FPDTOOL_LISTING_USAGE;
+    return 2;
+}
+
+bool ParseSize(const QString& text, TListingOptions& o)
+{
+    if (text == QLatin1String("2048")) {
+        o.Preset = TListingPreset::lpLongest2048;
+        return true;
+    }
+    static const QRegularExpression kSize(QStringLiteral("^(\\d{1,9})[xX](\\d{1,9})$"));
+    const auto m = kSize.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
+    if (size == QSize(1024, 768))
+        o.Preset = TListingPreset::lp1024x768;
+    else if (size == QSize(1420, 800))
+        o.Preset = TListingPreset::lp1420x800;
+    else {
+        o.Preset = TListingPreset::lpCustom;
+        o.CustomSize = size;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunListing(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption size("size", "", "WxH");
+    const QCommandLineOption dpi("dpi", "", "N");
+    const QCommandLineOption title("title", "", "TEXT");
+    const QCommandLineOption legend("legend"), noLegend("no-legend");
+    const QCommandLineOption scaleBar("scale-bar"), noScaleBar("no-scale-bar");
+    const QCommandLineOption northArrow("north-arrow"), noNorthArrow("no-north-arrow");
+    const QCommandLineOption logo("logo", "", "FILE");
+    const QCommandLineOption style("style", "", "mono|colour");
+    const QCommandLineOption noFurniture("no-furniture");
+    const QCommandLineOption quality("quality", "", "N");
+    const QCommandLineOption disclaimer("disclaimer", "", "TEXT");
+    const QCommandLineOption date("date", "", "YYYY-MM-DD");
+    const QCommandLineOption buildingArea("building-area", "", "TEXT");
+    parser.addOptions({size, dpi, title, legend, noLegend, scaleBar, noScaleBar, northArrow, noNorthArrow,
+                       logo, style, noFurniture, quality, disclaimer, date, buildingArea});
+    if (!parser.parse(args))
+        return Usage(parser.errorText());
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() != 3)
+        return Usage(QStringLiteral("listing takes IN and OUT"));
+
+    TListingOptions o;
+    if (parser.isSet(size) && parser.isSet(dpi))
+        return Usage(QStringLiteral("--size and --dpi exclude each other"));
+    if (parser.isSet(size) && !ParseSize(parser.value(size), o))
+        return Usage(QStringLiteral("--size wants WxH (for example 1600x1200) or 2048"));
+    if (parser.isSet(dpi)) {
+        bool ok = false;
+        o.Preset = TListingPreset::lpCustom;
+        o.Dpi = parser.value(dpi).toInt(&ok);
+        if (!ok || o.Dpi <= 0)
+            return Usage(QStringLiteral("--dpi wants a positive whole number"));
+    }
+    if (parser.isSet(legend) && parser.isSet(noLegend))
+        return Usage(QStringLiteral("--legend or --no-legend, not both"));
+    if (parser.isSet(scaleBar) && parser.isSet(noScaleBar))
+        return Usage(QStringLiteral("--scale-bar or --no-scale-bar, not both"));
+    if (parser.isSet(northArrow) && parser.isSet(noNorthArrow))
+        return Usage(QStringLiteral("--north-arrow or --no-north-arrow, not both"));
+    o.Legend = !parser.isSet(noLegend);
+    o.ScaleBar = !parser.isSet(noScaleBar);
+    o.NorthArrow = !parser.isSet(noNorthArrow);
+    o.Title = parser.value(title);
+    if (parser.isSet(logo))
+        o.Logo = std::filesystem::path(parser.value(logo).toStdString());
+    if (parser.isSet(style)) {
+        const QString s = parser.value(style);
+        if (s == QLatin1String("mono"))
+            o.Style = TListingStyle::lsMono;
+        else if (s == QLatin1String("colour") || s == QLatin1String("color"))
+            o.Style = TListingStyle::lsColour;
+        else
+            return Usage(QStringLiteral("--style is mono or colour"));
+    }
+    o.Furniture = !parser.isSet(noFurniture);
+    if (parser.isSet(quality)) {
+        bool ok = false;
+        o.JpegQuality = parser.value(quality).toInt(&ok);
+        if (!ok || o.JpegQuality < 1 || o.JpegQuality > 100)
+            return Usage(QStringLiteral("--quality wants 1 to 100"));
+    }
+    if (parser.isSet(disclaimer))
+        o.Disclaimer = parser.value(disclaimer);
+    if (parser.isSet(date)) {
+        o.Date = QDate::fromString(parser.value(date), Qt::ISODate);
+        if (!o.Date.isValid())
+            return Usage(QStringLiteral("--date wants YYYY-MM-DD"));
+    }
+    o.BuildingArea = parser.value(buildingArea);
+    const std::filesystem::path out(pos[2].toStdString());
+    if (!ListingFormatOf(out, o.Format))
+        return Usage(QStringLiteral("listing writes .png, .jpg, .pdf or .svg files"));
+
+    RegisterPlanElements();
+    TGraphControl graph;
+    try {
+        graph.LoadFromFile(std::filesystem::path(pos[1].toStdString()));
+        const TPlanAreas areas = MeasurePlan(graph);
+        SaveListing(graph, areas, o, out);
+    } catch (const std::exception& e) {
+        std::cerr << "fpdtool: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
