@@ -30,6 +30,23 @@ bool TRoomLabels::Draw(TCanvas& canvas, bool areas, bool sizes)
                   static_cast<int>(std::lround(room.LabelAt.Y))};
         const std::u16string lines[2] = {areas ? AreaText(room.Area) : std::u16string(),
                                          sizes ? SizeText(room.Width, room.Depth) : std::u16string()};
+        // A room drawn too small on the screen to hold its lines (the plan zoomed far out) goes
+        // without: they would cover its neighbours.
+        double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+        for (const TPlanPointF& p : room.Outline.Outer) {
+            left = std::min(left, p.X);
+            right = std::max(right, p.X);
+            top = std::min(top, p.Y);
+            bottom = std::max(bottom, p.Y);
+        }
+        size_t longest = 0, count = 0;
+        for (const std::u16string& text : lines)
+            if (!text.empty()) {
+                longest = std::max(longest, text.size());
+                ++count;
+            }
+        if ((right - left) / textScale < 7.0 * longest || (bottom - top) / textScale < 14.0 * (count + 1))
+            continue;
         for (const std::u16string& text : lines) {
             if (text.empty())
                 continue;

@@ -73,7 +73,10 @@ struct TPlanAreas
     std::vector<TPlanRegion> UnassignedRegions; // closed regions without a room name
     double UsableArea = 0;                      // m²: all closed regions, to the walls' inner faces
     double AreaWithInnerWalls = 0;              // m²: usable area plus the walls inside the flat
-    double WallArea = 0;                        // m²: the walls inside the flat's outline
+    double WallArea = 0;                        // m²: the walls inside the flat's outline (the outer
+                                                // faces of the walls that close regions; door
+                                                // openings bridged count as wall, walls standing
+                                                // alone outside every region do not)
     double UnassignedArea = 0;                  // m²
     std::u16string Layout;                      // "3室2厅1厨1卫", 阳台 listed apart ("…1卫 阳台1")
     std::optional<double> NorthDegrees;         // where north points, clockwise from up; from the
@@ -86,7 +89,9 @@ struct TPlanAreas
 TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options = {});
 
 // Keeps the measure of one graph and brings it up to date after edits cheaply enough to follow a
-// drag (only what a changed wall touches is measured again).
+// drag: the walls' bodies are unioned by connected group and, within a group, by cells of a quadtree,
+// and only the groups and cells whose walls changed are unioned again. Areas() reads the plan anew
+// on every call; the graph must outlive the measurer.
 class TRoomMeasurer
 {
 public:

@@ -354,6 +354,59 @@ TEST_F(WindowTest, TheDimensionsOptionWritesWallLengthsOnScreenAndInExportsNever
     EXPECT_GT(text, 20) << "no length in the exported picture";
 }
 
+TEST_F(WindowTest, TheAreasOptionWritesEachRoomsAreaUnderItsNameAndFollowsTheWalls)
+{
+    // Two rooms of 4 m x 4 m inside 8-unit walls.
+    TGraphControl& g = Graph();
+    const auto wall = [&](const TPoints& points) {
+        auto* w = TGraphLink::CreateNew<TWallLine>(&g, nullptr, points, nullptr);
+        w->Pen().SetWidth(8);
+        return w;
+    };
+    wall({{40, 40}, {456, 40}, {456, 248}, {40, 248}, {40, 40}});
+    TWallLine* partition = wall({{248, 40}, {248, 248}});
+    TGraphNode::CreateNew<TFPTextBoxNode>(&g, {90, 100, 190, 140})->SetText(u"卧室");
+    TGraphNode::CreateNew<TFPTextBoxNode>(&g, {300, 100, 400, 140})->SetText(u"客厅");
+    // The labels' blue in the band under a name.
+    const auto ink = [&](int x) {
+        const QImage image = canvas->grab().toImage();
+        QTest::qWait(5); // the repaint and the status bar that a changed measure asks for
+        const TPoint at = g.GraphToClient(x, 120);
+        int n = 0;
+        for (int y = at.Y + 6; y < at.Y + 40; ++y)
+            for (int dx = -45; dx < 45; ++dx) {
+                const QColor c = image.pixelColor(at.X + dx, y);
+                n += c.blue() > c.red() + 60;
+            }
+        return n;
+    };
+    TMemoryStream before;
+    g.SaveToStream(before);
+    EXPECT_EQ(ink(140), 0);
+    window.SetShowAreas(true);
+    ink(140);
+    EXPECT_GT(ink(140), 20) << "no area under 卧室";
+    EXPECT_GT(ink(350), 20) << "no area under 客厅";
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    TMemoryStream after;
+    g.SaveToStream(after);
+    EXPECT_TRUE(std::ranges::equal(before.Bytes(), after.Bytes())) << "a view option changed the document";
+    // The partition moved out of the flat: one region with both names, which the status bar says.
+    partition->SetPolyline({{600, 40}, {600, 248}});
+    ink(350);
+    EXPECT_EQ(ink(350), 0) << "客厅 is no room of its own any more";
+    EXPECT_GT(ink(140), 20);
+    EXPECT_NE(window.statusBar()->currentMessage().indexOf(QStringLiteral("同一个封闭区域")), -1)
+        << window.statusBar()->currentMessage().toStdString();
+    // Back in place, the problem goes from the status bar.
+    partition->SetPolyline({{248, 40}, {248, 248}});
+    ink(350);
+    EXPECT_GT(ink(350), 20);
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    window.SetShowAreas(false);
+    EXPECT_EQ(ink(140), 0);
+}
+
 TEST(PlanScale, ShiftSnapsToTheNearestMultipleOf45Degrees)
 {
     const TPoint o{100, 100};
