@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "designer/listing/listingdraw.h"
 #include "designer/palette.h"
@@ -97,10 +98,15 @@ void CollectShown(TGraphControl& graph, const TPlanAreas& areas, const TListingO
 {
     // The listing's own north arrow stands in for the plan's compass rose.
     const bool arrowReplacesCompass = options.NorthArrow && areas.NorthDegrees.has_value();
+    // The rooms' names are written by the listing itself, at a size that stays readable.
+    std::unordered_set<uint32_t> names;
+    for (const TRoomInfo& room : areas.Rooms)
+        names.insert(room.NameID);
     const TGraphObjectList& all = graph.Objects();
     for (int i = 0; i < all.Count(); ++i) {
         TGraphObject* o = all.Items(i);
-        if ((!options.Furniture && IsFurniture(o)) || (arrowReplacesCompass && IsCompass(o)))
+        if ((!options.Furniture && IsFurniture(o)) || (arrowReplacesCompass && IsCompass(o)) ||
+            (names.count(o->ID()) != 0 && o->InheritsFrom(&TFPTextBoxNode::ClassInfo)))
             continue;
         shown.Objects.Add(o);
     }
@@ -299,7 +305,7 @@ void PaintListing(QPainter& painter, QSize size, TGraphControl& graph, const TPl
         // the walls stay black.
         if (options.Style == TListingStyle::lsColour && multiply)
             PaintRoomFills(painter, areas, mapping, QPainter::CompositionMode_Multiply);
-        PaintRoomLabels(painter, areas, mapping, layout);
+        PaintRoomLabels(painter, graph, areas, mapping, layout);
     }
     PaintChrome(painter, page, layout, model, areas, options, mapping, logo);
     painter.restore();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "designer/planscale.h"
+#include "diagram/graphcontrol.h"
 
 namespace {
 
@@ -309,29 +310,43 @@ void PaintRoomFills(QPainter& painter, const TPlanAreas& areas, const TPlanMappi
     painter.restore();
 }
 
-void PaintRoomLabels(QPainter& painter, const TPlanAreas& areas, const TPlanMapping& mapping,
-                     const TListingLayout& layout)
+void PaintRoomLabels(QPainter& painter, TGraphControl& graph, const TPlanAreas& areas,
+                     const TPlanMapping& mapping, const TListingLayout& layout)
 {
     if (!mapping.Valid)
         return;
     painter.save();
     const double text = std::max(MinimumTextSize(), layout.Text * 0.85);
-    painter.setFont(ListingFont(text));
-    painter.setPen(QColor(0x30, 0x30, 0x30));
+    const QFont nameFont = ListingFont(text, true);
+    const QFont areaFont = ListingFont(text);
+    painter.setPen(QColor(0x20, 0x20, 0x20));
     for (const TRoomInfo& room : areas.Rooms) {
-        if (room.Area <= 0)
-            continue;
-        // Only where it fits inside the room: a small picture of a large plan leaves it to the legend.
         QRectF inside;
         for (const TPlanPointF& p : room.Outline.Outer)
             inside |= QRectF(mapping.Map(p), QSizeF(0.001, 0.001));
-        const QString area = Q(AreaText(room.Area));
-        if (QFontMetricsF(painter.font()).horizontalAdvance(area) > inside.width() * 0.9 ||
-            LineHeight(text) * 3 > inside.height())
-            continue;
-        const QPointF at = mapping.Map(room.LabelAt);
-        painter.drawText(QRectF(at.x() - text * 5, at.y(), text * 10, LineHeight(text)),
-                         Qt::AlignHCenter | Qt::AlignTop, area);
+        // The name where the plan has it, the area under it.
+        QPointF centre = mapping.Map(room.LabelAt) - QPointF(0, LineHeight(text) / 2);
+        if (const TGraphObject* box = graph.FindObjectByID(room.NameID)) {
+            const TRect r = box->BoundsRect();
+            centre = mapping.Map({(r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0});
+        }
+        const QString name = Q(room.Name);
+        const QString area = room.Area > 0 ? Q(AreaText(room.Area)) : QString();
+        // The area only where it fits inside the room: a small picture of a large plan leaves it to
+        // the legend. The name always shows.
+        const bool withArea = !area.isEmpty() &&
+                              QFontMetricsF(areaFont).horizontalAdvance(area) <= inside.width() * 0.9 &&
+                              LineHeight(text) * 2.5 <= inside.height();
+        const double top = centre.y() - (withArea ? LineHeight(text) : LineHeight(text) / 2);
+        painter.setFont(nameFont);
+        painter.drawText(QRectF(centre.x() - text * 8, top, text * 16, LineHeight(text)),
+                         Qt::AlignHCenter | Qt::AlignVCenter, name);
+        if (withArea) {
+            painter.setFont(areaFont);
+            painter.drawText(
+                QRectF(centre.x() - text * 8, top + LineHeight(text), text * 16, LineHeight(text)),
+                Qt::AlignHCenter | Qt::AlignVCenter, area);
+        }
     }
     painter.restore();
 }

@@ -18,6 +18,8 @@
 #include "designer/listing/listing.h"
 #include "designer/rooms.h"
 
+class TGraphControl;
+
 struct TListingModel
 {
     QString Title;
@@ -67,9 +69,10 @@ QColor RoomColour(TRoomKind kind);
 
 void PaintRoomFills(QPainter& painter, const TPlanAreas& areas, const TPlanMapping& mapping,
                     QPainter::CompositionMode mode);
-// Each room's area under its name.
-void PaintRoomLabels(QPainter& painter, const TPlanAreas& areas, const TPlanMapping& mapping,
-                     const TListingLayout& layout);
+// Each room's name at a readable size where the plan has it (the plan's own text box is left out of
+// the picture), and its area under it.
+void PaintRoomLabels(QPainter& painter, TGraphControl& graph, const TPlanAreas& areas,
+                     const TPlanMapping& mapping, const TListingLayout& layout);
 // Title, legend and footer (scale bar, north arrow, disclaimer with the date, logo).
 void PaintChrome(QPainter& painter, const QRectF& page, const TListingLayout& layout,
                  const TListingModel& model, const TPlanAreas& areas, const TListingOptions& options,
