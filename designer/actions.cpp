@@ -47,6 +47,12 @@ constexpr TActionInfo kActions[] = {
      skNone, true, ""},
     {actEditRotate, "actEditRotate", DP_TRANSLATE_NOOP("Actions", "actEditRotate"),
      DP_TRANSLATE_NOOP("Actions", "旋转"), skNone, false, "tool_rotate.png"},
+    {actEditFlipHorizontal, "actEditFlipHorizontal", DP_TRANSLATE_NOOP("Actions", "水平翻转"),
+     DP_TRANSLATE_NOOP("Actions", "水平翻转|左右翻转选中的图片；墙上的门窗留在墙上"), skNone, false,
+     "tool_fliph.png"},
+    {actEditFlipVertical, "actEditFlipVertical", DP_TRANSLATE_NOOP("Actions", "垂直翻转"),
+     DP_TRANSLATE_NOOP("Actions", "垂直翻转|上下翻转选中的图片；墙上的门窗留在墙上"), skNone, false,
+     "tool_flipv.png"},
     {actFileListing, "actFileListing", DP_TRANSLATE_NOOP("Actions", "导出房源图片"),
      DP_TRANSLATE_NOOP("Actions",
                        "导出房源图片|带图例、比例尺和指北针的房源图片，可选尺寸和公司标志，供房源网站和打印"),
@@ -54,13 +60,17 @@ constexpr TActionInfo kActions[] = {
 };
 
 constexpr TToolBarEntry kToolBar[] = {
-    {false, actFileNew},       {false, actFileOpen},       {false, actFileSave},
-    {false, actFileSaveAs},    {false, actFileListing},    {true, actFileNew},
-    {false, actEditUndo},      {false, actEditRedo},       {true, actFileNew},
-    {false, actEditCut},       {false, actEditCopy},       {false, actEditPaste},
-    {false, actEditDelete},    {true, actFileNew},         {false, actEditRotate},
-    {false, actEditLockNodes}, {false, actEditSendToBack}, {false, actEditBringToFront},
-    {false, actFilePrint},     {false, actFileExit},
+    {false, actFileNew},          {false, actFileOpen},
+    {false, actFileSave},         {false, actFileSaveAs},
+    {false, actFileListing},      {true, actFileNew},
+    {false, actEditUndo},         {false, actEditRedo},
+    {true, actFileNew},           {false, actEditCut},
+    {false, actEditCopy},         {false, actEditPaste},
+    {false, actEditDelete},       {true, actFileNew},
+    {false, actEditRotate},       {false, actEditFlipHorizontal},
+    {false, actEditFlipVertical}, {false, actEditLockNodes},
+    {false, actEditSendToBack},   {false, actEditBringToFront},
+    {false, actFilePrint},        {false, actFileExit},
 };
 
 } // namespace
@@ -104,6 +114,8 @@ TActionState ActionState(TActionId id, const TActionInput& in)
         return {editable && in.CanRedo, false};
     case actEditCopy:
         return {selection, false};
+    case actEditFlipHorizontal:
+    case actEditFlipVertical:
     case actEditCut:
     case actEditDelete:
     case actEditBringToFront:

@@ -26,6 +26,8 @@ enum class TActionId {
     actEditLockLinks,
     actEditRotate,
     actFileListing, // the listing picture (导出房源图片)
+    actEditFlipHorizontal,
+    actEditFlipVertical,
 };
 
 // The desktop's standard key of a command, if it has one (the window maps it to its toolkit's).

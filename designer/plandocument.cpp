@@ -7,6 +7,7 @@
 #include "designer/planelements.h"
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
+#include "diagram/graphnode.h"
 #include "diagram/stream/stream.h"
 #include "platform/debug.h"
 #include "platform/errors.h"
@@ -25,6 +26,9 @@ std::u16string PathText(const std::filesystem::path& p)
 TPlanDocument::TPlanDocument(TGraphControl& graph, std::filesystem::path programFolder)
     : fGraph(graph), fProgramFolder(std::move(programFolder))
 {
+    // The picture library is drawn to scale: a window in a 24 cm wall is 12 units deep, less than
+    // the graph's usual smallest node, which would stretch it.
+    fGraph.SetMinNodeSize(kMinElementSize);
 }
 
 TPlanDocument::~TPlanDocument() = default;
@@ -118,7 +122,100 @@ bool TPlanDocument::PlacePending(TPoint graphPt)
     element->SetBoundsRect(
         {graphPt.X, graphPt.Y, graphPt.X + (b.Right - b.Left), graphPt.Y + (b.Bottom - b.Top)});
     element->SetVisible(true);
+    if (OpeningKindOf(element) != TOpeningKind::okNone) {
+        auto* node = static_cast<TGraphNode*>(element);
+        const TRect placed = node->BoundsRect();
+        const TPoint middle{(placed.Left + placed.Right) / 2, (placed.Top + placed.Bottom) / 2};
+        // The wall nearest the press, or failing that the element's middle.
+        TWallSpot spot = NearestWall(fGraph, graphPt, SeatReach(*node), {element});
+        if (!spot)
+            spot = NearestWall(fGraph, middle, SeatReach(*node), {element});
+        SeatOpening(*node, spot, graphPt, Openings());
+    }
     return true;
+}
+
+void TPlanDocument::DragBegan(uint32_t hitCode)
+{
+    fDraggedOpening.reset();
+    fFollowers.Clear();
+    TGraphObject* source = fGraph.DragSource();
+    if (!source)
+        return;
+    const TGraphObjectList& selected = fGraph.SelectedObjects();
+    const bool moving = (hitCode & (hitBody | hitCaption | hitSegment)) != 0;
+    if (moving && selected.Count() == 1 && selected.Items(0) == source &&
+        OpeningKindOf(source) != TOpeningKind::okNone) {
+        auto* node = static_cast<TGraphNode*>(source);
+        fDraggedOpening = TDraggedOpening{source->ID(), node->BoundsRect(), fGraph.DragTargetPt(),
+                                          std::shared_ptr<TGraphic>(node->Background().Graphic()->Clone())};
+        return;
+    }
+    // Walls moved with the selection, or the one wall whose point or segment is dragged.
+    std::vector<TWallLine*> walls;
+    std::vector<const TGraphObject*> carried;
+    if (moving) {
+        for (int i = 0; i < selected.Count(); ++i) {
+            carried.push_back(selected.Items(i));
+            if (selected.Items(i)->InheritsFrom(&TWallLine::ClassInfo))
+                walls.push_back(static_cast<TWallLine*>(selected.Items(i)));
+        }
+    }
+    if (source->InheritsFrom(&TWallLine::ClassInfo) &&
+        std::find(walls.begin(), walls.end(), source) == walls.end())
+        walls.push_back(static_cast<TWallLine*>(source));
+    if (!walls.empty())
+        fFollowers.Take(fGraph, walls, carried, Openings());
+}
+
+void TPlanDocument::DragMoved()
+{
+    if (!fGraph.DragSource())
+        return;
+    if (fDraggedOpening) {
+        auto* node = dynamic_cast<TGraphNode*>(fGraph.FindObjectByID(fDraggedOpening->ID));
+        if (!node)
+            return;
+        // Where the pointer would have taken it, then into the wall it has come near, if any.
+        const TPoint pt = fGraph.DragTargetPt();
+        const int dx = pt.X - fDraggedOpening->StartPt.X, dy = pt.Y - fDraggedOpening->StartPt.Y;
+        const TRect s = fDraggedOpening->StartBounds;
+        const TRect free{s.Left + dx, s.Top + dy, s.Right + dx, s.Bottom + dy};
+        fGraph.BeginUpdate();
+        TFinally end([this] { fGraph.EndUpdate(); });
+        const TGraphic* start = fDraggedOpening->StartPicture.get();
+        if (node->Background().Graphic() &&
+            node->Background().Graphic()->SaveToBytes() != start->SaveToBytes())
+            node->Background().Assign(start);
+        node->SetBoundsRect(free);
+        const TPoint middle{(free.Left + free.Right) / 2, (free.Top + free.Bottom) / 2};
+        if (const TWallSpot spot = NearestWall(fGraph, middle, SeatReach(*node), {node}))
+            SeatOpening(*node, spot, middle, Openings());
+        return;
+    }
+    if (!fFollowers.Empty())
+        fFollowers.Follow(fGraph, Openings());
+}
+
+void TPlanDocument::DragEnded(bool cancelled)
+{
+    if (cancelled) {
+        if (fDraggedOpening)
+            if (auto* node = dynamic_cast<TGraphNode*>(fGraph.FindObjectByID(fDraggedOpening->ID))) {
+                node->Background().Assign(fDraggedOpening->StartPicture.get());
+                node->SetBoundsRect(fDraggedOpening->StartBounds);
+            }
+        fFollowers.Restore(fGraph);
+    }
+    fDraggedOpening.reset();
+    fFollowers.Clear();
+}
+
+const TOpeningLibrary& TPlanDocument::Openings() const
+{
+    if (!fOpenings)
+        fOpenings.emplace(fProgramFolder);
+    return *fOpenings;
 }
 
 // --- Wall pen --------------------------------------------------------------------------------------
@@ -239,6 +336,20 @@ void TPlanDocument::Rotate()
         node->Background().Assign(&turned);
         node->Invalidate();
     }
+}
+
+void TPlanDocument::Flip(bool horizontal)
+{
+    std::vector<TGraphNode*> targets;
+    for (int i = 0; i < fGraph.SelectedObjects().Count(); ++i) {
+        TGraphObject* o = fGraph.SelectedObjects().Items(i);
+        if (o->IsNode() && !static_cast<TGraphNode*>(o)->Background().Empty())
+            targets.push_back(static_cast<TGraphNode*>(o));
+    }
+    fGraph.BeginUpdate();
+    TFinally end([this] { fGraph.EndUpdate(); });
+    for (TGraphNode* node : targets)
+        FlipElement(*node, horizontal, Openings());
 }
 
 // --- Files -----------------------------------------------------------------------------------------

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "designer/actions.h"
+#include "designer/openings.h"
 #include "platform/types.h"
 
 class TGraphControl;
@@ -33,6 +35,8 @@ class TPlanDocument
 public:
     static constexpr std::u16string_view AppTitle = u"户型图设计器";
     static constexpr std::u16string_view UntitledName = u"未命名";
+    // The smallest side a plan element can be given (8 cm).
+    static constexpr uint16_t kMinElementSize = 4;
 
     // A document over the graph (which the window shows and owns); the picture library is looked for
     // in programFolder/meta.
@@ -64,8 +68,18 @@ public:
     // Removes the element waiting for its place, if any.
     void DropPending();
     // Puts the pending element with its top-left corner at the graph point and shows it; false when
-    // there is none.
+    // there is none. A door or window placed near a wall goes into it, centred where the press was.
     bool PlacePending(TPoint graphPt);
+    // The palette's door and window pictures, for seating them in walls.
+    const TOpeningLibrary& Openings() const;
+
+    // --- Doors and windows following drags ---------------------------------------------------------
+    // The window calls these from the graph's drag events and after every pointer move: a door or
+    // window dragged alone goes into the wall it comes near (and leaves it again); the doors and
+    // windows in walls being moved or reshaped follow their walls; a cancelled drag puts them back.
+    void DragBegan(uint32_t hitCode);
+    void DragMoved();
+    void DragEnded(bool cancelled);
 
     // --- Wall pen ------------------------------------------------------------------------------------
     // The line-width buttons: 0 thin (1), 1 medium (4), 2 thick (8).
@@ -91,6 +105,9 @@ public:
     // Turns every selected rectangle (pictures and text boxes included) a quarter clockwise about its
     // centre, its picture with it.
     void Rotate();
+    // Mirrors the picture of every selected element left to right (horizontal) or top to bottom;
+    // doors and windows in walls stay in them (see FlipElement).
+    void Flip(bool horizontal);
 
     // --- Files -----------------------------------------------------------------------------------
     // True when the plan may be given up: unchanged, or the user saved it or chose not to.
@@ -122,4 +139,14 @@ private:
     bool fTitled = false; // a document was opened or saved at least once
     bool fReadonly = false;
     uint32_t fPendingID = 0;
+    mutable std::optional<TOpeningLibrary> fOpenings;
+    struct TDraggedOpening
+    {
+        uint32_t ID = 0;
+        TRect StartBounds;
+        TPoint StartPt;
+        std::shared_ptr<TGraphic> StartPicture;
+    };
+    std::optional<TDraggedOpening> fDraggedOpening;
+    TWallFollowers fFollowers;
 };

@@ -185,6 +185,23 @@ void TGraphControl::FileUnfiledObjects()
     }
 }
 
+void TGraphControl::FindObjectsIn(const TRect& rect, std::vector<TGraphObject*>& out) const
+{
+    out.clear();
+    if (fSpatialIndex.Query(rect, out, std::max<int64_t>(64, fObjects.Count() / 8))) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    } else {
+        out.clear();
+        for (int i = 0; i < fObjects.Count(); ++i)
+            out.push_back(fObjects.Items(i));
+    }
+    std::erase_if(out, [&](const TGraphObject* o) {
+        const TRect& v = o->VisualRect();
+        return v.Right < rect.Left || v.Left > rect.Right || v.Bottom < rect.Top || v.Top > rect.Bottom;
+    });
+}
+
 TGraphObject* TGraphControl::FindObjectAt(int x, int y, TGraphObject* lookAfter)
 {
     const TPoint pt{x, y};

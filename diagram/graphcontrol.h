@@ -514,6 +514,10 @@ public:
     // The object under a graph point, preferring selected ones; with LookAfter, only objects below
     // it are considered. Candidates come from a spatial index of the visual rectangles.
     TGraphObject* FindObjectAt(int x, int y, TGraphObject* lookAfter = nullptr);
+    // Replaces out by the objects whose visual rectangles touch rect (graph coordinates), each once,
+    // in no particular order; hidden objects included. Small rectangles cost a few cells of the
+    // spatial index, not a walk over the graph.
+    void FindObjectsIn(const TRect& rect, std::vector<TGraphObject*>& out) const;
 
     // --- The graph's side of object changes and drags (called by the objects) ------------------
     // An object's cached visual rectangle changed.

@@ -72,6 +72,22 @@
         <translation>Rotate</translation>
     </message>
     <message>
+        <source>水平翻转</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>水平翻转|左右翻转选中的图片；墙上的门窗留在墙上</source>
+        <translation>Flip horizontally|Mirrors the selected pictures left to right; doors and windows in walls stay in them</translation>
+    </message>
+    <message>
+        <source>垂直翻转</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>垂直翻转|上下翻转选中的图片；墙上的门窗留在墙上</source>
+        <translation>Flip vertically|Mirrors the selected pictures top to bottom; doors and windows in walls stay in them</translation>
+    </message>
+    <message>
         <source>导出房源图片</source>
         <translation>Listing picture</translation>
     </message>

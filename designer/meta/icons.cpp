@@ -302,6 +302,21 @@ const TToolIcon kToolIcons[] = {
          p.drawLine(QPointF(12, 4), QPointF(4, 12));
      }},
     {"rotate", "Rotate", [](QPainter& p) { CircleArrow(p, QRectF(2.5, 2.5, 11, 11), 100, -290, 6); }},
+    {"fliph", "Flip Horizontally",
+     [](QPainter& p) {
+         // A shape and its mirror image either side of a dashed axis.
+         Polygon(p, {{6.5, 3.5}, {6.5, 12.5}, {1.5, 12.5}}, Ink::Dark);
+         Polygon(p, {{9.5, 3.5}, {9.5, 12.5}, {14.5, 12.5}}, Ink::Paper);
+         p.setPen(QPen(kGreen, 1, Qt::DashLine));
+         p.drawLine(QPointF(8, 1), QPointF(8, 15));
+     }},
+    {"flipv", "Flip Vertically",
+     [](QPainter& p) {
+         Polygon(p, {{3.5, 6.5}, {12.5, 6.5}, {12.5, 1.5}}, Ink::Dark);
+         Polygon(p, {{3.5, 9.5}, {12.5, 9.5}, {12.5, 14.5}}, Ink::Paper);
+         p.setPen(QPen(kGreen, 1, Qt::DashLine));
+         p.drawLine(QPointF(1, 8), QPointF(15, 8));
+     }},
     {"locknodes", "Lock Nodes",
      [](QPainter& p) {
          p.setPen(InkPen(Ink::Dark, 1.5));

@@ -372,6 +372,10 @@ void THouseDesigner::Execute(TActionId id)
     case TActionId::actEditRotate:
         Guarded([&] { d.Rotate(); });
         return;
+    case TActionId::actEditFlipHorizontal:
+    case TActionId::actEditFlipVertical:
+        Guarded([&] { d.Flip(id == TActionId::actEditFlipHorizontal); });
+        return;
     default:
         return;
     }
@@ -644,7 +648,13 @@ void THouseDesigner::WireCanvas()
     };
     // The length of the wall segment being drawn or dragged, beside the pointer and in the status bar.
     g.OnMouseMove = [this](TGraphControl* graph, TShiftState, int x, int y) {
+        fDocument->DragMoved();
         ShowDraggedLength(*graph, x, y);
+    };
+    // Doors and windows go into the walls they are dragged to and follow the walls they sit in.
+    g.OnObjectBeginDrag = [this](TGraphControl*, TGraphObject*, THitCode ht) { fDocument->DragBegan(ht); };
+    g.OnObjectEndDrag = [this](TGraphControl*, TGraphObject*, THitCode, bool cancelled) {
+        fDocument->DragEnded(cancelled);
     };
     // The palette shows the tool in use: a finished wall or rectangle hands back to 选择.
     g.OnCommandModeChange = [this](TGraphControl* graph) {

@@ -1,0 +1,267 @@
+// Doors and windows in walls: dropped into the nearest wall, turned to it, found again in a reloaded
+// plan, carried by a moving wall, flipped; and the real mouse path through the window.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+
+#include "designer/openings.h"
+#include "designer/plandocument.h"
+#include "designer/planelements.h"
+#include "designer/ui/housedesigner.h"
+#include "diagram/graphcontrol.h"
+#include "diagram/graphnode.h"
+#include "diagram/stream/stream.h"
+#include "platform/picture.h"
+#include "widget/graphwidget.h"
+
+namespace {
+
+constexpr int kDoor = 0, kSlidingDoor = 1, kWindow = 3, kBay = 5;
+
+std::vector<uint8_t> Bytes(TGraphControl& g)
+{
+    TMemoryStream s;
+    g.SaveToStream(s);
+    return s.TakeBytes();
+}
+
+class OpeningsTest : public ::testing::Test
+{
+protected:
+    OpeningsTest() : doc(g, DESIGNER_FOLDER) { WallPenWidth = 4; }
+
+    TWallLine* Wall(TPoint a, TPoint b)
+    {
+        return static_cast<TWallLine*>(g.InsertLink(TPoints{a, b}, &TWallLine::ClassInfo));
+    }
+    // A palette opening placed as a press at pt places it.
+    TGraphNode* Drop(int item, TPoint pt)
+    {
+        doc.PaletteClick(2, item);
+        auto* node = static_cast<TGraphNode*>(doc.PendingElement());
+        EXPECT_TRUE(doc.PlacePending(pt));
+        return node;
+    }
+    static double DistanceToLine(TPoint a, TPoint b, double x, double y)
+    {
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        return std::abs(dy * (x - a.X) - dx * (y - a.Y)) / std::hypot(dx, dy);
+    }
+
+    TGraphControl g;
+    TPlanDocument doc;
+};
+
+TEST_F(OpeningsTest, AnOpeningDroppedNearAWallTurnsToItAndSitsInIt)
+{
+    // The wall's pen is 4: its faces lie 2 units either side of its line.
+    const struct
+    {
+        const char* What;
+        int Item;
+        TPoint A, B, Press;
+        TRect Expected; // empty: checked by geometry only (slanted walls)
+    } cases[] = {
+        {"window, level wall", kWindow, {0, 100}, {400, 100}, {150, 95}, {128, 94, 173, 106}},
+        {"window, upright wall", kWindow, {100, 0}, {100, 400}, {95, 150}, {94, 128, 106, 173}},
+        {"window near a wall's end stays on it",
+         kWindow,
+         {0, 100},
+         {400, 100},
+         {395, 104},
+         {355, 94, 400, 106}},
+        {"door above a level wall: opening on the upper face",
+         kDoor,
+         {0, 100},
+         {400, 100},
+         {200, 90},
+         {178, 53, 223, 98}},
+        {"door left of an upright wall", kDoor, {300, 0}, {300, 400}, {280, 200}, {253, 178, 298, 223}},
+        {"bay window on a level wall: its wall band on the wall",
+         kBay,
+         {0, 100},
+         {400, 100},
+         {200, 90},
+         {163, 74, 238, 106}},
+        {"window, slanted wall", kWindow, {0, 0}, {300, 300}, {150, 152}, {}},
+        {"door, slanted wall", kDoor, {0, 300}, {300, 0}, {140, 140}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        g.Clear();
+        TWallLine* wall = Wall(c.A, c.B);
+        TGraphNode* element = Drop(c.Item, c.Press);
+        const TRect r = element->BoundsRect();
+        if (c.Expected.Width() > 0) {
+            EXPECT_EQ(r, c.Expected) << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+        } else {
+            // Turned: the picture is the turned one's bounding box, its middle near the wall.
+            EXPECT_GT(r.Width(), 30);
+            EXPECT_LT(DistanceToLine(c.A, c.B, (r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0), 25);
+        }
+        const TWallSpot spot = SeatOf(g, *element, doc.Openings());
+        EXPECT_EQ(spot.Wall, wall) << "the element is not found sitting in the wall it was dropped on";
+    }
+}
+
+TEST_F(OpeningsTest, OnlyOpeningsGoIntoWallsAndOnlyNearOnes)
+{
+    Wall({0, 100}, {400, 100});
+    TGraphNode* far = Drop(kWindow, {150, 200});
+    EXPECT_EQ(far->BoundsRect(), TRect(150, 200, 195, 212)) << "a window far from every wall moved";
+    doc.PaletteClick(3, 0); // a bed
+    auto* bed = static_cast<TGraphNode*>(doc.PendingElement());
+    const TRect before{150, 90, 150 + bed->BoundsRect().Width(), 90 + bed->BoundsRect().Height()};
+    doc.PlacePending({150, 90});
+    EXPECT_EQ(bed->BoundsRect(), before) << "furniture went into a wall";
+}
+
+TEST_F(OpeningsTest, TheRelationComesBackFromTheGeometryOfAReloadedPlan)
+{
+    TWallLine* level = Wall({0, 100}, {400, 100});
+    TWallLine* upright = Wall({500, 0}, {500, 400});
+    TWallLine* slanted = Wall({600, 0}, {900, 300});
+    Drop(kDoor, {200, 90});
+    Drop(kSlidingDoor, {505, 200});
+    Drop(kWindow, {750, 152});
+    Drop(kWindow, {200, 300}); // in no wall
+    const std::vector<uint8_t> bytes = Bytes(g);
+
+    TGraphControl reloaded;
+    TMemoryStream in(bytes);
+    reloaded.LoadFromStream(in);
+    std::vector<uint32_t> walls;
+    for (int i = 0; i < reloaded.Objects().Count(); ++i) {
+        TGraphObject* o = reloaded.Objects().Items(i);
+        if (OpeningKindOf(o) != TOpeningKind::okNone) {
+            const TWallSpot spot = SeatOf(reloaded, *static_cast<TGraphNode*>(o), doc.Openings());
+            walls.push_back(spot ? spot.Wall->ID() : 0);
+        }
+    }
+    EXPECT_EQ(walls, (std::vector<uint32_t>{level->ID(), upright->ID(), slanted->ID(), 0}));
+}
+
+TEST_F(OpeningsTest, AMovingWallCarriesItsOpeningsAndACancelPutsThemBack)
+{
+    TWallLine* wall = Wall({0, 100}, {400, 100});
+    TGraphNode* door = Drop(kDoor, {200, 90});
+    TGraphNode* window = Drop(kWindow, {100, 95});
+    const TRect doorAt = door->BoundsRect(), windowAt = window->BoundsRect();
+    const std::vector<uint8_t> before = Bytes(g);
+
+    TWallFollowers followers;
+    followers.Take(g, {wall}, {}, doc.Openings());
+    // Moved down by 50: both follow, pictures untouched.
+    wall->SetPolyline({{0, 150}, {400, 150}});
+    followers.Follow(g, doc.Openings());
+    EXPECT_EQ(door->BoundsRect(), TRect(doorAt.Left, doorAt.Top + 50, doorAt.Right, doorAt.Bottom + 50));
+    EXPECT_EQ(window->BoundsRect(),
+              TRect(windowAt.Left, windowAt.Top + 50, windowAt.Right, windowAt.Bottom + 50));
+    // Its end dragged round to upright: the window turns with it and stays on it.
+    wall->SetPolyline({{50, 100}, {50, 500}});
+    followers.Follow(g, doc.Openings());
+    EXPECT_EQ(window->BoundsRect().Width(), 12);
+    EXPECT_EQ(window->BoundsRect().Height(), 45);
+    EXPECT_EQ(SeatOf(g, *window, doc.Openings()).Wall, wall);
+    EXPECT_EQ(SeatOf(g, *door, doc.Openings()).Wall, wall);
+    // Back where it was: exactly the plan it was.
+    wall->SetPolyline({{0, 100}, {400, 100}});
+    followers.Restore(g);
+    EXPECT_EQ(Bytes(g), before);
+}
+
+TEST_F(OpeningsTest, FlippingTwiceGivesBackTheSameBytes)
+{
+    Wall({0, 100}, {400, 100});
+    Wall({600, 0}, {900, 300});
+    TGraphNode* seated = Drop(kDoor, {200, 90});
+    TGraphNode* slanted = Drop(kDoor, {750, 140});
+    Drop(kBay, {200, 400}); // a free element
+    const TRect seatedAt = seated->BoundsRect();
+    const std::vector<uint8_t> before = Bytes(g);
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        doc.SelectAll();
+        doc.Flip(horizontal);
+        EXPECT_NE(Bytes(g), before);
+        doc.Flip(horizontal);
+        EXPECT_EQ(Bytes(g), before);
+    }
+    // Across a level wall, a door goes to the wall's other side and opens into the other room.
+    g.ClearSelection();
+    seated->SetSelected(true);
+    doc.Flip(false);
+    EXPECT_EQ(seated->BoundsRect(),
+              TRect(seatedAt.Left, 200 - seatedAt.Bottom, seatedAt.Right, 200 - seatedAt.Top));
+    EXPECT_NE(SeatOf(g, *seated, doc.Openings()).Wall, nullptr);
+    (void)slanted;
+}
+
+TEST_F(OpeningsTest, ABayOrDoorDroppedOnTheWallsOtherSideStandsThere)
+{
+    Wall({0, 100}, {400, 100});
+    TGraphNode* above = Drop(kDoor, {100, 80});
+    TGraphNode* below = Drop(kDoor, {300, 104});
+    EXPECT_EQ(above->BoundsRect().Bottom, 98);
+    EXPECT_EQ(below->BoundsRect().Top, 102);
+    // The one below is the one above turned half round: its top row is the other's bottom row.
+    const TBitmap& a = above->Background().Bitmap();
+    const TBitmap& b = below->Background().Bitmap();
+    for (int x = 0; x < a.Width(); ++x)
+        ASSERT_EQ(a.Pixel(x, a.Height() - 1), b.Pixel(a.Width() - 1 - x, 0)) << x;
+}
+
+class OpeningsWindowTest : public ::testing::Test
+{
+protected:
+    OpeningsWindowTest() : window(DESIGNER_FOLDER)
+    {
+        window.resize(900, 640);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        canvas = window.Canvas().ClientWidget();
+    }
+    TGraphControl& Graph() { return window.Canvas().Graph(); }
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(canvas, from + (to - from) * i / 4);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+        QTest::qWait(1);
+    }
+    THouseDesigner window;
+    QWidget* canvas = nullptr;
+};
+
+TEST_F(OpeningsWindowTest, DraggingAWindowOntoAWallSeatsItAndDraggingTheWallCarriesIt)
+{
+    WallPenWidth = 8;
+    auto* wall =
+        static_cast<TWallLine*>(Graph().InsertLink(TPoints{{100, 300}, {500, 300}}, &TWallLine::ClassInfo));
+    window.PaletteButton(2, kWindow)->click();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, {200, 100}); // far from the wall
+    QTest::qWait(1);
+    auto* element = static_cast<TGraphNode*>(Graph().Objects().Items(1));
+    ASSERT_EQ(element->BoundsRect(), TRect(200, 100, 245, 112));
+    // Pressed in its middle and dragged down next to the wall: it goes in.
+    Drag({222, 106}, {300, 296});
+    EXPECT_EQ(SeatOf(Graph(), *element, window.Document().Openings()).Wall, wall);
+    EXPECT_EQ(element->BoundsRect().Top, 294);
+    const TRect seated = element->BoundsRect();
+    // The wall dragged down by its middle takes the window along, in one undo step.
+    Graph().ClearSelection();
+    Drag({400, 300}, {400, 340});
+    const int dy = wall->Polyline()[0].Y - 300; // as the grid snaps it
+    EXPECT_GE(dy, 32);
+    EXPECT_EQ(element->BoundsRect(), TRect(seated.Left, seated.Top + dy, seated.Right, seated.Bottom + dy));
+    window.UpdateActions();
+    window.Action(TActionId::actEditUndo)->trigger();
+    EXPECT_EQ(element->BoundsRect(), seated);
+    EXPECT_EQ(wall->Polyline()[0].Y, 300);
+}
+
+} // namespace
