@@ -460,7 +460,13 @@ struct TUnionTree
 
     std::shared_ptr<const BMulti> Union(const std::vector<int>& members, double x0, double y0, double size)
     {
+        // The cell is part of the key: the same walls unioned by other cells give the same shape
+        // only up to rounding, and a measure kept up to date must equal one made from scratch.
         TComponentKey key = KeyOf(Pieces, members);
+        for (double v : {x0, y0, size}) {
+            key.Coordinates.push_back(v);
+            key.Hash = key.Hash * 1000003u ^ std::hash<double>()(v);
+        }
         if (Previous) {
             auto it = Previous->find(key);
             if (it != Previous->end()) {

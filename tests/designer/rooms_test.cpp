@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "designer/plandocument.h"
 #include "designer/planelements.h"
@@ -439,6 +440,57 @@ TEST(RoomsTest, MeasurerAfterEditsEqualsAMeasureFromScratch)
     same();
     ASSERT_TRUE(inner->Delete());
     same();
+}
+
+// Plans of walls at random (crossing, touching, overlapping, slanting, thin and thick, some closed
+// on themselves) with room names strewn over them, then walls moved at random: the parts always add
+// up, and the measurer always equals a measure from scratch, to the last bit.
+TEST(RoomsTest, RandomPlansAddUpAndTheMeasurerKeepsUp)
+{
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 rng(seed);
+        const auto r = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+        TGraphControl g;
+        std::vector<TWallLine*> walls;
+        for (int i = r(3, 15); i > 0; --i) {
+            TPoints points{{r(0, 40) * 10, r(0, 30) * 10}};
+            for (int k = r(1, 4); k > 0; --k) {
+                TPoint p = points.back();
+                if (r(0, 4) == 0)
+                    p = {p.X + r(-100, 100), p.Y + r(-100, 100)};
+                else if (r(0, 1))
+                    p.X = r(0, 40) * 10;
+                else
+                    p.Y = r(0, 30) * 10;
+                points.push_back(p);
+            }
+            if (r(0, 3) == 0)
+                points.push_back(points.front());
+            walls.push_back(Wall(g, points, r(0, 2) == 0 ? 1 : r(0, 1) ? 4 : 8));
+        }
+        for (int i = r(0, 5); i > 0; --i)
+            Name(g, u"卧室", r(0, 400), r(0, 300));
+        TRoomMeasurer measurer(g);
+        for (int step = 0; step < 3; ++step) {
+            const TPlanAreas fresh = MeasurePlan(g);
+            const TPlanAreas& kept = measurer.Areas();
+            EXPECT_EQ(std::ranges::count(KindsOf(fresh), TKind::pkSumMismatch), 0);
+            EXPECT_EQ(kept.UsableArea, fresh.UsableArea);
+            EXPECT_EQ(kept.WallArea, fresh.WallArea);
+            ASSERT_EQ(kept.Rooms.size(), fresh.Rooms.size());
+            for (size_t i = 0; i < kept.Rooms.size(); ++i) {
+                EXPECT_GT(fresh.Rooms[i].Area, 0);
+                EXPECT_EQ(kept.Rooms[i].Outline.Outer, fresh.Rooms[i].Outline.Outer);
+            }
+            TWallLine* moved = walls[r(0, static_cast<int>(walls.size()) - 1)];
+            TPoints points = moved->Polyline();
+            const int dx = r(-20, 20), dy = r(-20, 20);
+            for (TPoint& p : points)
+                p = {p.X + dx, p.Y + dy};
+            moved->SetPolyline(points);
+        }
+    }
 }
 
 } // namespace
