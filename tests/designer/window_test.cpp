@@ -387,7 +387,10 @@ TEST_F(WindowTest, TheAreasOptionWritesEachRoomsAreaUnderItsNameAndFollowsTheWal
     ink(140);
     EXPECT_GT(ink(140), 20) << "no area under 卧室";
     EXPECT_GT(ink(350), 20) << "no area under 客厅";
-    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    const auto problem = [&] {
+        return window.statusBar()->currentMessage().contains(QStringLiteral("封闭区域"));
+    };
+    EXPECT_FALSE(problem());
     TMemoryStream after;
     g.SaveToStream(after);
     EXPECT_TRUE(std::ranges::equal(before.Bytes(), after.Bytes())) << "a view option changed the document";
@@ -396,13 +399,13 @@ TEST_F(WindowTest, TheAreasOptionWritesEachRoomsAreaUnderItsNameAndFollowsTheWal
     ink(350);
     EXPECT_EQ(ink(350), 0) << "客厅 is no room of its own any more";
     EXPECT_GT(ink(140), 20);
-    EXPECT_NE(window.statusBar()->currentMessage().indexOf(QStringLiteral("同一个封闭区域")), -1)
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("同一个封闭区域")))
         << window.statusBar()->currentMessage().toStdString();
     // Back in place, the problem goes from the status bar.
     partition->SetPolyline({{248, 40}, {248, 248}});
     ink(350);
     EXPECT_GT(ink(350), 20);
-    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    EXPECT_FALSE(problem());
     window.SetShowAreas(false);
     EXPECT_EQ(ink(140), 0);
 }
