@@ -49,6 +49,33 @@ struct TPlanInput
     std::optional<double> North;
 };
 
+bool Same(const BPoint& a, const BPoint& b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
+
+// Whether two readings of a plan measure the same (the measurer then keeps its answer: a repaint
+// that changed nothing costs a reading of the plan, not a measure).
+bool Same(const TPlanInput& a, const TPlanInput& b)
+{
+    const auto sameWall = [](const TWallInput& x, const TWallInput& y) {
+        return x.ID == y.ID && x.Width == y.Width &&
+               std::equal(x.Points.begin(), x.Points.end(), y.Points.begin(), y.Points.end(),
+                          [](const BPoint& p, const BPoint& q) { return Same(p, q); });
+    };
+    const auto sameName = [](const TNameInput& x, const TNameInput& y) {
+        return x.ID == y.ID && x.Text == y.Text && Same(x.Centre, y.Centre) && x.LabelAt == y.LabelAt;
+    };
+    const auto sameWindow = [](const TWindowInput& x, const TWindowInput& y) {
+        return x.Length == y.Length && Same(x.Box.min_corner(), y.Box.min_corner()) &&
+               Same(x.Box.max_corner(), y.Box.max_corner());
+    };
+    return a.North == b.North &&
+           std::equal(a.Walls.begin(), a.Walls.end(), b.Walls.begin(), b.Walls.end(), sameWall) &&
+           std::equal(a.Names.begin(), a.Names.end(), b.Names.begin(), b.Names.end(), sameName) &&
+           std::equal(a.Windows.begin(), a.Windows.end(), b.Windows.begin(), b.Windows.end(), sameWindow);
+}
+
 // Where the north of the compass rose points, clockwise from up, in quarter turns: the picture is
 // drawn with north up, "N" above a ring, and the Rotate command turns its pixels a quarter turn at a
 // time. The ring fills the picture's short side and sits at its south end, so the end whose circle
@@ -311,17 +338,17 @@ struct TRoomMeasurer::TState
     TAreaOptions Options;
     TComponentCache Cache;
     TUnionCache Unions;
+    std::optional<TPlanInput> Read; // what Areas measured
     TPlanAreas Areas;
     TState(const TGraphControl& graph, TAreaOptions options) : Graph(graph), Options(options) {}
 };
 
 namespace {
 
-TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TComponentCache* cache,
+TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponentCache* cache,
                    TUnionCache* unions)
 {
     TPlanAreas out;
-    const TPlanInput in = ReadPlan(graph);
     out.NorthDegrees = in.North;
     const std::vector<TPiece> pieces = BuildPieces(in.Walls, options.DoorGapUnits);
 
@@ -566,7 +593,7 @@ TPlanAreas Measure(const TGraphControl& graph, const TAreaOptions& options, TCom
 
 TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options)
 {
-    return Measure(graph, options, nullptr, nullptr);
+    return Measure(ReadPlan(graph), options, nullptr, nullptr);
 }
 
 TRoomMeasurer::TRoomMeasurer(const TGraphControl& graph, TAreaOptions options)
@@ -581,7 +608,11 @@ TRoomMeasurer::~TRoomMeasurer()
 
 const TPlanAreas& TRoomMeasurer::Areas()
 {
-    fState->Areas = Measure(fState->Graph, fState->Options, &fState->Cache, &fState->Unions);
+    TPlanInput in = ReadPlan(fState->Graph);
+    if (fState->Read && Same(*fState->Read, in))
+        return fState->Areas;
+    fState->Areas = Measure(in, fState->Options, &fState->Cache, &fState->Unions);
+    fState->Read = std::move(in);
     return fState->Areas;
 }
 
