@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -591,9 +592,33 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
 
 } // namespace
 
+namespace {
+
+// The measure runs while the plan paints: a shape the geometry cannot take becomes a problem said in
+// the status bar and the legend, never an exception out of a paint.
+TPlanAreas GuardedMeasure(const TPlanInput& in, const TAreaOptions& options, TComponentCache* cache,
+                          TUnionCache* unions)
+{
+    try {
+        return Measure(in, options, cache, unions);
+    } catch (const std::exception&) {
+        if (cache)
+            cache->clear();
+        if (unions)
+            unions->clear();
+        TPlanAreas out;
+        out.NorthDegrees = in.North;
+        out.Problems.push_back(
+            {TPlanProblem::TKind::pkSumMismatch, u"墙体的形状无法计算面积，请检查交叉或重叠的墙体", {}});
+        return out;
+    }
+}
+
+} // namespace
+
 TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options)
 {
-    return Measure(ReadPlan(graph), options, nullptr, nullptr);
+    return GuardedMeasure(ReadPlan(graph), options, nullptr, nullptr);
 }
 
 TRoomMeasurer::TRoomMeasurer(const TGraphControl& graph, TAreaOptions options)
@@ -611,7 +636,7 @@ const TPlanAreas& TRoomMeasurer::Areas()
     TPlanInput in = ReadPlan(fState->Graph);
     if (fState->Read && Same(*fState->Read, in))
         return fState->Areas;
-    fState->Areas = Measure(in, fState->Options, &fState->Cache, &fState->Unions);
+    fState->Areas = GuardedMeasure(in, fState->Options, &fState->Cache, &fState->Unions);
     fState->Read = std::move(in);
     return fState->Areas;
 }
