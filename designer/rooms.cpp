@@ -387,6 +387,7 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
     TComponentCache used;
     TUnionCache usedUnions;
     std::vector<BPolygon> wallPolygons;
+    std::vector<double> outsideWalls; // of each wall polygon, in square units
     std::vector<uint32_t> overlapping;
     int overlapCount = 0;
     for (const auto& [first, list] : members) {
@@ -399,8 +400,10 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
         }
         if (!result)
             result = MeasureComponent(pieces, list, in.Walls, unions, unions ? &usedUnions : nullptr);
-        for (const BPolygon& p : result->Union)
-            wallPolygons.push_back(p);
+        for (size_t k = 0; k < result->Union.size(); ++k) {
+            wallPolygons.push_back(result->Union[k]);
+            outsideWalls.push_back(result->OutsideWallArea[k]);
+        }
         for (const auto& [a, b] : result->Overlaps) {
             ++overlapCount;
             overlapping.push_back(in.Walls[pieces[list[a]].Wall].ID);
@@ -463,12 +466,14 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
         regions[h].Area = holes[h].Area;
         regions[h].Box = holes[h].Box;
     }
-    double flatArea = 0, wallArea = 0;
+    double flatArea = 0, wallArea = 0, innerWallArea = 0;
     for (size_t p = 0; p < wallPolygons.size(); ++p) {
         const bool inFlat = holder[p] >= 0 || !wallPolygons[p].inners().empty();
         if (!inFlat)
             continue;
         wallArea += bg::area(wallPolygons[p]);
+        // A polygon standing in a region is inner wall all through.
+        innerWallArea += bg::area(wallPolygons[p]) - (holder[p] >= 0 ? 0 : outsideWalls[p]);
         if (holder[p] >= 0) {
             TRegion& r = regions[holder[p]];
             r.Shape.inners().push_back(wallPolygons[p].outer());
@@ -542,7 +547,8 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
 
     out.UsableArea = (roomArea + unassignedArea) * kSquareMetres;
     out.WallArea = wallArea * kSquareMetres;
-    out.AreaWithInnerWalls = out.UsableArea + out.WallArea;
+    out.InnerWallArea = std::max(0.0, innerWallArea) * kSquareMetres;
+    out.AreaWithInnerWalls = out.UsableArea + out.InnerWallArea;
     out.UnassignedArea = unassignedArea * kSquareMetres;
     std::vector<std::u16string> names;
     for (const TRoomInfo& room : out.Rooms)

@@ -34,16 +34,16 @@ enum class TRoomKind { rkBedroom, rkLiving, rkKitchen, rkBathroom, rkBalcony, rk
 
 struct TRoomInfo
 {
-    std::u16string Name;       // the room-name text box's caption
-    uint32_t NameID = 0;       // the text box's identifier in the graph
+    std::u16string Name; // the room-name text box's caption
+    uint32_t NameID = 0; // the text box's identifier in the graph
     TRoomKind Kind = TRoomKind::rkOther;
-    TPlanRegion Outline;       // the region, to the inner faces of its walls
-    double Area = 0;           // usable area in m²
-    double Width = 0;          // 开间 in metres: the side of the smallest enclosing rectangle aligned
-    double Depth = 0;          // with the room's longest wall, and the other side (进深)
-    TPlanPointF LabelAt;       // where the lines under the room name start (centre of their top)
-    std::u16string Facing;     // 朝向 from the side its windows are on ("南", "东南", ...); empty when
-                               // the room has no window or the plan no compass
+    TPlanRegion Outline;   // the region, to the inner faces of its walls
+    double Area = 0;       // usable area in m²
+    double Width = 0;      // 开间 in metres: the side of the smallest enclosing rectangle aligned
+    double Depth = 0;      // with the room's longest wall, and the other side (进深)
+    TPlanPointF LabelAt;   // where the lines under the room name start (centre of their top)
+    std::u16string Facing; // 朝向 from the side its windows are on ("南", "东南", ...); empty when
+                           // the room has no window or the plan no compass
 };
 
 // What the consistency check found; each comes with a message for the legend and the status bar.
@@ -72,11 +72,13 @@ struct TPlanAreas
     std::vector<TRoomInfo> Rooms;               // in the order of the plan's objects
     std::vector<TPlanRegion> UnassignedRegions; // closed regions without a room name
     double UsableArea = 0;                      // m²: all closed regions, to the walls' inner faces
-    double AreaWithInnerWalls = 0;              // m²: usable area plus the walls inside the flat
+    double AreaWithInnerWalls = 0;              // m²: usable area plus InnerWallArea
     double WallArea = 0;                        // m²: the walls inside the flat's outline (the outer
                                                 // faces of the walls that close regions; door
                                                 // openings bridged count as wall, walls standing
                                                 // alone outside every region do not)
+    double InnerWallArea = 0;                   // m²: of those, the walls inside the flat: all but
+                                                // its outside walls (pillars and partitions)
     double UnassignedArea = 0;                  // m²
     std::u16string Layout;                      // "3室2厅1厨1卫", 阳台 listed apart ("…1卫 阳台1")
     std::optional<double> NorthDegrees;         // where north points, clockwise from up; from the
@@ -109,7 +111,7 @@ private:
 };
 
 // Texts as the plan shows them.
-std::u16string AreaText(double squareMetres);                 // "12.34 m²"
+std::u16string AreaText(double squareMetres);                    // "12.34 m²"
 std::u16string SizeText(double widthMetres, double depthMetres); // "3.60 x 4.20 m"
 TRoomKind RoomKindOf(const std::u16string& name);
 // The layout summary of a set of room names: "3室2厅1厨1卫".

@@ -305,6 +305,69 @@ bool Overlapping(const TPiece& a, const TPiece& b)
     return bg::area(shared) > limit;
 }
 
+// The outside walls of each polygon that closes regions: a piece is one when a point just beyond
+// one of its long sides lies outside the polygon's outer ring. Walls meeting them from inside (their
+// ends reach into the outside wall) and door bridges within the flat stay inner walls; the parts of
+// inner walls inside an outside wall count as outside wall.
+std::vector<double> OutsideWallAreas(const BMulti& unioned, const std::vector<TPiece>& pieces,
+                                     const std::vector<int>& members)
+{
+    std::vector<double> areas(unioned.size(), 0.0);
+    std::vector<std::vector<BMulti>> outside(unioned.size());
+    std::vector<BPolygon> filled(unioned.size());
+    std::vector<BBox> boxes(unioned.size());
+    bool any = false;
+    for (size_t k = 0; k < unioned.size(); ++k)
+        if (!unioned[k].inners().empty()) {
+            filled[k].outer() = unioned[k].outer();
+            boxes[k] = bg::return_envelope<BBox>(filled[k]);
+            any = true;
+        }
+    if (!any)
+        return areas;
+    for (int m : members) {
+        const TPiece& piece = pieces[m];
+        BPoint centre((piece.Quad[0].x() + piece.Quad[2].x()) / 2,
+                      (piece.Quad[0].y() + piece.Quad[2].y()) / 2);
+        for (size_t k = 0; k < unioned.size(); ++k) {
+            if (filled[k].outer().empty() || !bg::covered_by(centre, boxes[k]) ||
+                !bg::covered_by(centre, filled[k]))
+                continue;
+            bool isOutside = false;
+            for (int side = 0; side < 2 && !isOutside; ++side) {
+                const BPoint& a = piece.Quad[side * 2];
+                const BPoint& b = piece.Quad[side * 2 + 1];
+                // Outwards: away from the piece's middle.
+                double nx = -(b.y() - a.y()), ny = b.x() - a.x();
+                const double len = std::hypot(nx, ny);
+                if (len == 0)
+                    continue;
+                nx /= len;
+                ny /= len;
+                if (nx * (a.x() - centre.x()) + ny * (a.y() - centre.y()) < 0) {
+                    nx = -nx;
+                    ny = -ny;
+                }
+                for (double t : {0.25, 0.5, 0.75}) {
+                    const BPoint probe(a.x() + (b.x() - a.x()) * t + nx * 0.5,
+                                       a.y() + (b.y() - a.y()) * t + ny * 0.5);
+                    if (!bg::covered_by(probe, filled[k])) {
+                        isOutside = true;
+                        break;
+                    }
+                }
+            }
+            if (isOutside)
+                outside[k].push_back(BMulti{PolygonOf(piece)});
+            break;
+        }
+    }
+    for (size_t k = 0; k < unioned.size(); ++k)
+        if (!outside[k].empty())
+            areas[k] = bg::area(UnionAll(std::move(outside[k])));
+    return areas;
+}
+
 } // namespace
 
 std::shared_ptr<const TComponentResult> MeasureComponent(const std::vector<TPiece>& pieces,
@@ -323,6 +386,7 @@ std::shared_ptr<const TComponentResult> MeasureComponent(const std::vector<TPiec
         size *= 2;
     TUnionTree tree{pieces, previous, used};
     result->Union = *tree.Union(members, x0, y0, size);
+    result->OutsideWallArea = OutsideWallAreas(result->Union, pieces, members);
     for (size_t i = 0; i < members.size(); ++i) {
         const TPiece& a = pieces[members[i]];
         if (a.Wall < 0)

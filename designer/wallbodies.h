@@ -53,6 +53,9 @@ struct TComponentResult
 {
     BMulti Union;
     std::vector<std::pair<int, int>> Overlaps; // pieces (indices within the component) that overlap
+    // For each polygon of Union that closes regions, the area of its outside walls: the pieces whose
+    // long side faces the outside of the polygon's outer ring, unioned (0 for the other polygons).
+    std::vector<double> OutsideWallArea;
 };
 
 struct TComponentKey

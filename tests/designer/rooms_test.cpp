@@ -283,22 +283,61 @@ TEST(RoomsTest, PlansGiveTheirRoomsAreasAndProblems)
         for (const TRoomInfo& r : a.Rooms)
             rooms += r.Area;
         EXPECT_NEAR(rooms + a.UnassignedArea, a.UsableArea, 1e-9);
-        EXPECT_NEAR(a.AreaWithInnerWalls, a.UsableArea + a.WallArea, 1e-9);
+        EXPECT_NEAR(a.AreaWithInnerWalls, a.UsableArea + a.InnerWallArea, 1e-9);
+        EXPECT_LE(a.InnerWallArea, a.WallArea + 1e-9);
+        EXPECT_GE(a.InnerWallArea, 0);
     }
 }
 
-TEST(RoomsTest, WallsOfTheFlatCountInTheAreaWithWalls)
+TEST(RoomsTest, InnerWallsCountInTheAreaWithInnerWallsOutsideWallsDoNot)
 {
+    const struct
+    {
+        const char* Name;
+        std::function<void(TGraphControl&)> Build;
+        std::u16string Walls, InnerWalls, WithInnerWalls;
+    } cases[] = {
+        // Outline 424 x 216 units less the two rooms of 200 x 200; the partition 8 x 200 inside.
+        {"two rooms sharing a wall",
+         [](TGraphControl& g) {
+             Wall(g, Rect(0, 0, 416, 208));
+             Wall(g, {{208, 0}, {208, 208}});
+         },
+         u"4.63 m²", u"0.64 m²", u"32.64 m²"},
+        // The door bridge is wall, inside the flat.
+        {"with a door in the partition",
+         [](TGraphControl& g) {
+             Wall(g, Rect(0, 0, 416, 208));
+             Wall(g, {{208, 0}, {208, 80}});
+             Wall(g, {{208, 208}, {208, 130}});
+         },
+         u"4.63 m²", u"0.64 m²", u"32.64 m²"},
+        // A pillar standing in the room is inner wall all through: 28 x 28 less its hollow 12 x 12.
+        {"a pillar",
+         [](TGraphControl& g) {
+             Flat(g);
+             Wall(g, Rect(90, 90, 110, 110));
+         },
+         u"3.24 m²", u"0.26 m²", u"20.00 m²"},
+        // Only outside walls.
+        {"one room", [](TGraphControl& g) { Flat(g); }, u"2.98 m²", u"0.00 m²", u"20.00 m²"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGraphControl g;
+        c.Build(g);
+        Name(g, u"卧室", 60, 60);
+        const TPlanAreas a = MeasurePlan(g);
+        EXPECT_EQ(AreaText(a.WallArea), c.Walls);
+        EXPECT_EQ(AreaText(a.InnerWallArea), c.InnerWalls);
+        EXPECT_EQ(AreaText(a.AreaWithInnerWalls), c.WithInnerWalls);
+    }
     TGraphControl g;
     Wall(g, Rect(0, 0, 416, 208));
     Wall(g, {{208, 0}, {208, 208}});
     Name(g, u"卧室", 100, 100);
     Name(g, u"客厅", 300, 100);
-    const TPlanAreas a = MeasurePlan(g);
-    // Outline 424 x 216 units, less the two rooms of 200 x 200.
-    EXPECT_EQ(AreaText(a.WallArea), u"4.63 m²");
-    EXPECT_EQ(AreaText(a.AreaWithInnerWalls), u"36.63 m²");
-    EXPECT_EQ(a.Layout, u"1室1厅0厨0卫");
+    EXPECT_EQ(MeasurePlan(g).Layout, u"1室1厅0厨0卫");
 }
 
 TEST(RoomsTest, ProblemsNameTheObjectsConcerned)

@@ -116,6 +116,7 @@ std::string AreasJson(const TPlanAreas& areas)
     out += "\"usableArea\":" + Hundredths(areas.UsableArea) +
            ",\"areaWithInnerWalls\":" + Hundredths(areas.AreaWithInnerWalls) +
            ",\"wallArea\":" + Hundredths(areas.WallArea) +
+           ",\"innerWallArea\":" + Hundredths(areas.InnerWallArea) +
            ",\"unassignedArea\":" + Hundredths(areas.UnassignedArea) + ",\n";
     out += "\"layout\":" + Str(areas.Layout) +
            ",\"north\":" + (areas.NorthDegrees ? Units(*areas.NorthDegrees) : std::string("null")) + ",\n";
