@@ -495,6 +495,34 @@ A recovery copy of “%1” was found (%2).</translation>
         <translation>The recovery copy cannot be read: %1
 It was moved to %2</translation>
     </message>
+    <message>
+        <source>适合页面</source>
+        <translation>Fit to page</translation>
+    </message>
+    <message>
+        <source>1:50，A4</source>
+        <translation>1:50, A4</translation>
+    </message>
+    <message>
+        <source>1:50，A3</source>
+        <translation>1:50, A3</translation>
+    </message>
+    <message>
+        <source>1:100，A4</source>
+        <translation>1:100, A4</translation>
+    </message>
+    <message>
+        <source>1:100，A3</source>
+        <translation>1:100, A3</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>Scale</translation>
+    </message>
 </context>
 <context>
     <name>TPlanDocument</name>
@@ -505,6 +533,189 @@ It was moved to %2</translation>
     <message>
         <source>未命名</source>
         <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>TListingDialog</name>
+    <message>
+        <source>%1 x %2 像素</source>
+        <translation>%1 x %2 pixels</translation>
+    </message>
+    <message>
+        <source>1024 x 768（4:3，不带标志）</source>
+        <translation>1024 x 768 (4:3, no logo)</translation>
+    </message>
+    <message>
+        <source>1420 x 800</source>
+        <translation>1420 x 800</translation>
+    </message>
+    <message>
+        <source>PDF（矢量，300 ppi）</source>
+        <translation>PDF (vector, 300 ppi)</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png);;JPEG 图片 (*.jpg *.jpeg);;PDF 文件 (*.pdf);;SVG 文件 (*.svg)</source>
+        <translation>PNG pictures (*.png);;JPEG pictures (*.jpg *.jpeg);;PDF files (*.pdf);;SVG files (*.svg)</translation>
+    </message>
+    <message>
+        <source>SVG（矢量）</source>
+        <translation>SVG (vector)</translation>
+    </message>
+    <message>
+        <source>免责声明</source>
+        <translation>Disclaimer</translation>
+    </message>
+    <message>
+        <source>全部导出…</source>
+        <translation>Export all...</translation>
+    </message>
+    <message>
+        <source>全部导出到文件夹</source>
+        <translation>Export all into a folder</translation>
+    </message>
+    <message>
+        <source>公司标志</source>
+        <translation>Agency logo</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>图例（房间尺寸与面积）</source>
+        <translation>Legend (room sizes and areas)</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.bmp *.gif *.svg)</source>
+        <translation>Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.svg)</translation>
+    </message>
+    <message>
+        <source>地址，例如 幸福路 8 号 3 单元 502</source>
+        <translation>The address, for example 8 Xingfu Road, unit 3-502</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>导出房源图片</source>
+        <translation>Listing picture</translation>
+    </message>
+    <message>
+        <source>尺寸</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>已导出 %1 个文件到 %2</source>
+        <translation>%1 files exported to %2</translation>
+    </message>
+    <message>
+        <source>已导出 %1</source>
+        <translation>Exported %1</translation>
+    </message>
+    <message>
+        <source>平面图中没有封闭的房间：图片不显示面积。</source>
+        <translation>The plan has no closed room: the picture shows no areas.</translation>
+    </message>
+    <message>
+        <source>建筑面积</source>
+        <translation>Floor area (deed)</translation>
+    </message>
+    <message>
+        <source>彩色（按房间类型浅色填充）</source>
+        <translation>Colour (rooms lightly filled by kind)</translation>
+    </message>
+    <message>
+        <source>户型图</source>
+        <translation>plan</translation>
+    </message>
+    <message>
+        <source>指北针</source>
+        <translation>North arrow</translation>
+    </message>
+    <message>
+        <source>按房本填写，原样显示</source>
+        <translation>As the deed says; shown as typed</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>显示家具</source>
+        <translation>Furniture</translation>
+    </message>
+    <message>
+        <source>标志</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>样式</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>正在导出房源图片…</source>
+        <translation>Exporting listing pictures...</translation>
+    </message>
+    <message>
+        <source>比例尺</source>
+        <translation>Scale bar</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>自定义分辨率（1:100）</source>
+        <translation>Custom resolution (1:100)</translation>
+    </message>
+    <message>
+        <source>自定义尺寸</source>
+        <translation>Custom size</translation>
+    </message>
+    <message>
+        <source>质量 </source>
+        <translation>Quality </translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose...</translation>
+    </message>
+    <message>
+        <source>选择公司标志</source>
+        <translation>Choose the agency logo</translation>
+    </message>
+    <message>
+        <source>长边 2048</source>
+        <translation>Longer side 2048</translation>
+    </message>
+    <message>
+        <source>面积核对发现问题，已写在图例中。</source>
+        <translation>The area check found problems; the legend lists them.</translation>
+    </message>
+    <message>
+        <source>面积核对发现问题；打开图例可在图片中写出。</source>
+        <translation>The area check found problems; turn the legend on to list them in the picture.</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>Black and white</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
     </message>
 </context>
 </TS>

@@ -291,8 +291,8 @@ void PaintListing(QPainter& painter, QSize size, TGraphControl& graph, const TPl
                                  box.Top - shown.Bounds.Top * mapping.ScaleY);
         mapping.Valid = true;
 
-        const bool multiply =
-            painter.paintEngine() && painter.paintEngine()->hasFeature(QPaintEngine::BlendModes);
+        // Only pixels multiply for sure; PDF and SVG writers would paint the fills opaque over the plan.
+        const bool multiply = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
         if (options.Style == TListingStyle::lsColour && !multiply)
             PaintRoomFills(painter, areas, mapping, QPainter::CompositionMode_SourceOver);
         std::unique_ptr<TMetafile> picture;

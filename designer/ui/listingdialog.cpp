@@ -312,8 +312,10 @@ void TListingDialog::UpdatePreview()
         fExport->setEnabled(true);
         if (!fAreas.HasRooms())
             ShowMessage(tr("平面图中没有封闭的房间：图片不显示面积。"), false);
-        else if (!fAreas.Problems.empty())
+        else if (!fAreas.Problems.empty() && o.Legend)
             ShowMessage(tr("面积核对发现问题，已写在图例中。"), false);
+        else if (!fAreas.Problems.empty())
+            ShowMessage(tr("面积核对发现问题；打开图例可在图片中写出。"), false);
         else
             ShowMessage(QString(), false);
     } catch (const std::exception& e) {

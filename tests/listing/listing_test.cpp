@@ -7,8 +7,10 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -441,4 +443,50 @@ TEST_F(ListingTest, SlantedWallsAreSmoothed)
     ASSERT_GT(black, 1000);
     // Both long edges, about 900 pixels each, mostly in shades.
     EXPECT_GT(shades, 900) << black;
+}
+
+TEST_F(ListingTest, ColourFillsLeaveThePlanVisibleInEveryFormat)
+{
+    // The rooms' fills go under the walls, doors and furniture, never over them: in colour a picture
+    // has about as many dark pixels as in black and white, whatever the format.
+    auto darkPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return n;
+    };
+    auto rendered = [&](TListingFormat format, TListingStyle style) {
+        fOptions.Preset = TListingPreset::lp1024x768;
+        fOptions.Legend = false;
+        fOptions.Format = format;
+        fOptions.Style = style;
+        const char* names[] = {"x.png", "x.jpg", "x.pdf", "x.svg"};
+        const auto file = PathIn(fDir, names[static_cast<int>(format)]);
+        SaveListing(fGraph, fAreas, fOptions, file);
+        const QString name = QString::fromStdString(file.string());
+        if (format == TListingFormat::lfPdf) {
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), name, fDir.filePath(QStringLiteral("page"))});
+            return QImage(fDir.filePath(QStringLiteral("page.png")));
+        }
+        if (format == TListingFormat::lfSvg) {
+            QSvgRenderer svg(name);
+            QImage image(1024, 768, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            svg.render(&painter);
+            return image;
+        }
+        return QImage(name);
+    };
+    for (const TListingFormat format :
+         {TListingFormat::lfPng, TListingFormat::lfPdf, TListingFormat::lfSvg}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const int mono = darkPixels(rendered(format, TListingStyle::lsMono));
+        const int colour = darkPixels(rendered(format, TListingStyle::lsColour));
+        ASSERT_GT(mono, 5000);
+        EXPECT_GT(colour, mono * 9 / 10) << mono;
+    }
 }
