@@ -310,28 +310,48 @@ bool Overlapping(const TPiece& a, const TPiece& b)
 // ends reach into the outside wall) and door bridges within the flat stay inner walls; the parts of
 // inner walls inside an outside wall count as outside wall.
 std::vector<double> OutsideWallAreas(const BMulti& unioned, const std::vector<TPiece>& pieces,
-                                     const std::vector<int>& members)
+                                     const std::vector<int>& members, const TUnionCache* previous,
+                                     TUnionCache* used)
 {
     std::vector<double> areas(unioned.size(), 0.0);
-    std::vector<std::vector<BMulti>> outside(unioned.size());
+    std::vector<std::vector<int>> outside(unioned.size());
     std::vector<BPolygon> filled(unioned.size());
     std::vector<BBox> boxes(unioned.size());
-    bool any = false;
+    // The outer rings' sides: only a piece near one can face the outside.
+    std::vector<std::pair<BBox, int>> sides;
     for (size_t k = 0; k < unioned.size(); ++k)
         if (!unioned[k].inners().empty()) {
             filled[k].outer() = unioned[k].outer();
             boxes[k] = bg::return_envelope<BBox>(filled[k]);
-            any = true;
+            const BRing& ring = filled[k].outer();
+            for (size_t i = 1; i < ring.size(); ++i)
+                sides.emplace_back(BBox(BPoint(std::min(ring[i - 1].x(), ring[i].x()),
+                                               std::min(ring[i - 1].y(), ring[i].y())),
+                                        BPoint(std::max(ring[i - 1].x(), ring[i].x()),
+                                               std::max(ring[i - 1].y(), ring[i].y()))),
+                                   static_cast<int>(k));
         }
-    if (!any)
+    if (sides.empty())
         return areas;
+    const TBoxTree sideTree(sides.begin(), sides.end());
+    std::vector<std::pair<BBox, int>> found;
     for (int m : members) {
         const TPiece& piece = pieces[m];
         BPoint centre((piece.Quad[0].x() + piece.Quad[2].x()) / 2,
                       (piece.Quad[0].y() + piece.Quad[2].y()) / 2);
+        BBox near = piece.Box;
+        bg::set<bg::min_corner, 0>(near, bg::get<bg::min_corner, 0>(near) - 1);
+        bg::set<bg::min_corner, 1>(near, bg::get<bg::min_corner, 1>(near) - 1);
+        bg::set<bg::max_corner, 0>(near, bg::get<bg::max_corner, 0>(near) + 1);
+        bg::set<bg::max_corner, 1>(near, bg::get<bg::max_corner, 1>(near) + 1);
+        found.clear();
+        sideTree.query(bgi::intersects(near), std::back_inserter(found));
+        if (found.empty())
+            continue;
         for (size_t k = 0; k < unioned.size(); ++k) {
-            if (filled[k].outer().empty() || !bg::covered_by(centre, boxes[k]) ||
-                !bg::covered_by(centre, filled[k]))
+            // The polygon the piece belongs to (the only one, mostly).
+            if (filled[k].outer().empty() || (unioned.size() > 1 && (!bg::covered_by(centre, boxes[k]) ||
+                                                                     !bg::covered_by(centre, filled[k]))))
                 continue;
             bool isOutside = false;
             for (int side = 0; side < 2 && !isOutside; ++side) {
@@ -358,13 +378,31 @@ std::vector<double> OutsideWallAreas(const BMulti& unioned, const std::vector<TP
                 }
             }
             if (isOutside)
-                outside[k].push_back(BMulti{PolygonOf(piece)});
+                outside[k].push_back(m);
             break;
         }
     }
-    for (size_t k = 0; k < unioned.size(); ++k)
-        if (!outside[k].empty())
-            areas[k] = bg::area(UnionAll(std::move(outside[k])));
+    // The outside walls rarely change while a wall inside is dragged: their union is kept too.
+    for (size_t k = 0; k < unioned.size(); ++k) {
+        if (outside[k].empty())
+            continue;
+        TComponentKey key = KeyOf(pieces, outside[k]);
+        key.Coordinates.push_back(-1); // apart from the cells of the quadtree
+        key.Hash = key.Hash * 1000003u ^ 1u;
+        std::shared_ptr<const BMulti> u;
+        if (previous)
+            if (auto it = previous->find(key); it != previous->end())
+                u = it->second;
+        if (!u) {
+            std::vector<BMulti> parts;
+            for (int m : outside[k])
+                parts.push_back(BMulti{PolygonOf(pieces[m])});
+            u = std::make_shared<const BMulti>(UnionAll(std::move(parts)));
+        }
+        areas[k] = bg::area(*u);
+        if (used)
+            used->emplace(std::move(key), u);
+    }
     return areas;
 }
 
@@ -386,7 +424,7 @@ std::shared_ptr<const TComponentResult> MeasureComponent(const std::vector<TPiec
         size *= 2;
     TUnionTree tree{pieces, previous, used};
     result->Union = *tree.Union(members, x0, y0, size);
-    result->OutsideWallArea = OutsideWallAreas(result->Union, pieces, members);
+    result->OutsideWallArea = OutsideWallAreas(result->Union, pieces, members, previous, used);
     for (size_t i = 0; i < members.size(); ++i) {
         const TPiece& a = pieces[members[i]];
         if (a.Wall < 0)

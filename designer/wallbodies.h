@@ -4,12 +4,17 @@
 // nothing here is for use beyond the measure of rooms.
 #pragma once
 
+// Optimised builds see the rescaling policy of Boost.Geometry's overlays as maybe uninitialised: a
+// false alarm inside its header, silenced there only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#pragma GCC diagnostic pop
 
 #include <array>
 #include <cstdint>
