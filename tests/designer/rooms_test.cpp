@@ -517,6 +517,8 @@ TEST(RoomsTest, RandomPlansAddUpAndTheMeasurerKeepsUp)
             EXPECT_EQ(std::ranges::count(KindsOf(fresh), TKind::pkSumMismatch), 0);
             EXPECT_EQ(kept.UsableArea, fresh.UsableArea);
             EXPECT_EQ(kept.WallArea, fresh.WallArea);
+            EXPECT_EQ(kept.InnerWallArea, fresh.InnerWallArea);
+            EXPECT_LE(fresh.InnerWallArea, fresh.WallArea + 1e-9);
             ASSERT_EQ(kept.Rooms.size(), fresh.Rooms.size());
             for (size_t i = 0; i < kept.Rooms.size(); ++i) {
                 EXPECT_GT(fresh.Rooms[i].Area, 0);
