@@ -20,48 +20,71 @@ namespace {
 
 // --- Pictures ------------------------------------------------------------------------------------------
 
-// The pixels of any picture as a 24-bit bitmap.
-TBitmap PixelsOf(const TGraphic& graphic)
+// A picture's pixels in memory, row by row from the top: what seating works on, so that a drag
+// step reads each pixel once rather than through the bitmap's accessors.
+struct TImage
+{
+    int W = 0, H = 0;
+    std::vector<TColor> P;
+
+    TImage() = default;
+    TImage(int w, int h, TColor fill = clWhite) : W(w), H(h), P(static_cast<size_t>(w) * h, fill) {}
+    explicit TImage(const TBitmap& bitmap) : W(bitmap.Width()), H(bitmap.Height()), P(bitmap.Pixels()) {}
+    TColor At(int x, int y) const { return P[static_cast<size_t>(y) * W + x]; }
+    TColor& At(int x, int y) { return P[static_cast<size_t>(y) * W + x]; }
+    TBitmap ToBitmap() const
+    {
+        TBitmap bitmap;
+        bitmap.SetPixels(W, H, P);
+        return bitmap;
+    }
+    friend bool operator==(const TImage&, const TImage&) = default;
+};
+
+// The pixels of any picture.
+TImage PixelsOf(const TGraphic& graphic)
 {
     if (graphic.ClassName() == "TBitmap")
-        return static_cast<const TBitmap&>(graphic);
+        return TImage(static_cast<const TBitmap&>(graphic));
     if (graphic.ClassName() == "TJPEGImage")
-        return static_cast<const TJPEGImage&>(graphic).ToBitmap();
+        return TImage(static_cast<const TJPEGImage&>(graphic).ToBitmap());
     TBitmap bitmap(graphic.Width(), graphic.Height());
     CreateBitmapCanvas(bitmap)->StretchDraw({0, 0, graphic.Width(), graphic.Height()}, graphic);
-    return bitmap;
+    return TImage(bitmap);
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b)
+bool SamePixels(const TImage& a, const TImage& b)
 {
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y))
-                return false;
-    return true;
+    return a == b;
 }
 
-// The picture mirrored left to right (when mirrored) and then turned a quarter clockwise `turns`
-// times: column x, row y goes to column H - 1 - y, row x on each turn.
-TBitmap Laid(const TBitmap& source, bool mirrored, int turns)
+// Where pixel (x, y) of a w x h picture lands when the picture is mirrored left to right (when
+// mirrored) and then turned a quarter clockwise `turns` times (0 to 3): on each turn column x, row y
+// goes to column H - 1 - y, row x.
+TPoint LaidPoint(int x, int y, int w, int h, bool mirrored, int turns)
+{
+    const int mx = mirrored ? w - 1 - x : x;
+    switch (turns) {
+    case 1:
+        return {h - 1 - y, mx};
+    case 2:
+        return {w - 1 - mx, h - 1 - y};
+    case 3:
+        return {y, w - 1 - mx};
+    default:
+        return {mx, y};
+    }
+}
+
+TImage Laid(const TImage& source, bool mirrored, int turns)
 {
     turns = ((turns % 4) + 4) % 4;
-    const int w = source.Width(), h = source.Height();
     const bool across = turns % 2 == 1;
-    TBitmap out(across ? h : w, across ? w : h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int sx = mirrored ? w - 1 - x : x, sy = y;
-            int cw = w, ch = h;
-            for (int t = 0; t < turns; ++t) {
-                const int nx = ch - 1 - sy, ny = sx;
-                sx = nx;
-                sy = ny;
-                std::swap(cw, ch);
-            }
-            out.SetPixel(sx, sy, source.Pixel(x, y));
+    TImage out(across ? source.H : source.W, across ? source.W : source.H);
+    for (int y = 0; y < source.H; ++y)
+        for (int x = 0; x < source.W; ++x) {
+            const TPoint to = LaidPoint(x, y, source.W, source.H, mirrored, turns);
+            out.At(to.X, to.Y) = source.At(x, y);
         }
     return out;
 }
@@ -70,22 +93,22 @@ TBitmap Laid(const TBitmap& source, bool mirrored, int turns)
 // holding it; each pixel takes the source pixel under its centre. Pixels outside the picture take
 // the wall's colour where they lie within halfPen of the wall line (the line at wallY of the source,
 // running along it) and white elsewhere, so that the wall goes on through the corners.
-TBitmap Turned(const TBitmap& source, double degrees, double wallY, double halfPen, TColor wallColor)
+TImage Turned(const TImage& source, double degrees, double wallY, double halfPen, TColor wallColor)
 {
     const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
-    const double w = source.Width(), h = source.Height();
+    const double w = source.W, h = source.H;
     const int bw = static_cast<int>(std::ceil(std::abs(w * c) + std::abs(h * s) - 1e-9));
     const int bh = static_cast<int>(std::ceil(std::abs(w * s) + std::abs(h * c) - 1e-9));
-    TBitmap out(bw, bh);
+    TImage out(bw, bh);
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x) {
             const double dx = x + 0.5 - bw / 2.0, dy = y + 0.5 - bh / 2.0;
             // Back into the source: turned the other way.
             const double sx = dx * c + dy * s + w / 2, sy = -dx * s + dy * c + h / 2;
             if (sx >= 0 && sy >= 0 && sx < w && sy < h)
-                out.SetPixel(x, y, source.Pixel(static_cast<int>(sx), static_cast<int>(sy)));
+                out.At(x, y) = source.At(static_cast<int>(sx), static_cast<int>(sy));
             else if (std::abs(sy - wallY) <= halfPen)
-                out.SetPixel(x, y, wallColor);
+                out.At(x, y) = wallColor;
         }
     return out;
 }
@@ -133,44 +156,29 @@ bool QuarterTurns(double degrees, int& turns)
 // out of the wall (a door's leaf, a bay) stands up.
 struct TLevel
 {
-    TBitmap Picture;
+    TImage Picture;
     double WallY = 0;
     bool Directed = false; // a door or a bay: which side of the wall it stands on matters
+    // The element's picture is this one turned a quarter clockwise so many times; -1 when it is not.
+    int CurrentTurns = -1;
 };
 
 // The way the library picture lies in the element's picture now, if it is one of its eight
 // mirrorings and quarter turns.
-std::optional<std::pair<bool, int>> LayOf(const TBitmap& current, const TBitmap& library)
+std::optional<std::pair<bool, int>> LayOf(const TImage& current, const TImage& library)
 {
-    const int w = library.Width(), h = library.Height();
+    const int w = library.W, h = library.H;
     for (const bool mirrored : {false, true})
         for (int turns = 0; turns < 4; ++turns) {
             const bool across = turns % 2 == 1;
-            if ((across ? h : w) != current.Width() || (across ? w : h) != current.Height())
+            if ((across ? h : w) != current.W || (across ? w : h) != current.H)
                 continue;
             // Compared where each library pixel lands, without building the laid picture.
             bool same = true;
             for (int y = 0; y < h && same; ++y)
                 for (int x = 0; x < w && same; ++x) {
-                    const int mx = mirrored ? w - 1 - x : x;
-                    int lx = mx, ly = y;
-                    switch (turns) {
-                    case 1:
-                        lx = h - 1 - y;
-                        ly = mx;
-                        break;
-                    case 2:
-                        lx = w - 1 - mx;
-                        ly = h - 1 - y;
-                        break;
-                    case 3:
-                        lx = y;
-                        ly = w - 1 - mx;
-                        break;
-                    default:
-                        break;
-                    }
-                    same = current.Pixel(lx, ly) == library.Pixel(x, y);
+                    const TPoint to = LaidPoint(x, y, w, h, mirrored, turns);
+                    same = current.At(to.X, to.Y) == library.At(x, y);
                 }
             if (same)
                 return std::make_pair(mirrored, turns);
@@ -190,7 +198,7 @@ double HalfPen(const TWallLine& wall)
 struct TSeat
 {
     TRect Bounds;
-    std::optional<TBitmap> Picture;
+    std::optional<TImage> Picture;
 };
 
 class TSeater
@@ -203,17 +211,20 @@ public:
             fCurrent = PixelsOf(*element.Background().Graphic());
     }
 
-    bool IsOpening() const { return fKind != TOpeningKind::okNone && fCurrent.Width() > 0; }
+    bool IsOpening() const { return fKind != TOpeningKind::okNone && fCurrent.W > 0; }
 
     // The level picture, from the library picture as the element has it laid, or from the element's
     // own picture when it is no laid library picture (then sitting centred). sittingAt: the seat
     // the element has now, for an element turned to a wall that is neither level nor upright.
     TLevel Level(const TWallSpot* sittingAt, double halfPenNow, double halfPen) const
     {
-        const TBitmap* library = fLibrary.Picture(fElement.Hint());
+        const TImage* library = LibraryImage();
         if (library && fKind != TOpeningKind::okCentred) {
-            if (auto lay = LayOf(fCurrent, *library))
-                return Directed(*library, lay->first, halfPen);
+            if (auto lay = Lay()) {
+                TLevel level = Directed(*library, lay->first, halfPen);
+                level.CurrentTurns = lay->second;
+                return level;
+            }
             if (sittingAt) {
                 // Turned to a slanted wall: one of the two mirrorings of the library picture turned
                 // as that wall asks.
@@ -227,11 +238,11 @@ public:
                 }
             }
         }
-        if (library && fKind == TOpeningKind::okCentred && !LayOf(fCurrent, *library) && sittingAt) {
-            const TLevel level{*library, library->Height() / 2.0, false};
+        if (library && fKind == TOpeningKind::okCentred && !Lay() && sittingAt) {
+            const TLevel level{*library, library->H / 2.0, false};
             const double degrees = SeatDegrees(*sittingAt, Side(*sittingAt), false);
             for (const bool mirrored : {false, true}) {
-                TBitmap picture = Laid(*library, mirrored, 0);
+                TImage picture = Laid(*library, mirrored, 0);
                 if (SamePixels(
                         Turned(picture, degrees, level.WallY, halfPenNow, sittingAt->Wall->Pen().Color()),
                         fCurrent))
@@ -239,10 +250,15 @@ public:
             }
         }
         // The element's own picture, long side level, the wall through its middle.
-        TBitmap own = fCurrent.Height() > fCurrent.Width() ? Laid(fCurrent, false, 3) : fCurrent;
-        const double wallY = own.Height() / 2.0;
-        return {std::move(own), wallY, false};
+        const bool upright = fCurrent.H > fCurrent.W;
+        TImage own = upright ? Laid(fCurrent, false, 3) : fCurrent;
+        const double wallY = own.H / 2.0;
+        return {std::move(own), wallY, false, upright ? 1 : 0};
     }
+
+    // Whether the element's picture is the library's, mirrored and turned by quarters; when it is
+    // not, finding out how it was turned needs the seat it has now.
+    bool LaidFromLibrary() const { return Lay().has_value(); }
 
     // Which side of the segment the element's middle lies on: +1 along the segment's normal
     // (the direction turned a quarter clockwise on screen), -1 the other.
@@ -284,29 +300,37 @@ public:
     {
         const double halfPen = HalfPen(*spot.Wall);
         TLevel level = Level(sittingAt, sittingAt ? HalfPen(*sittingAt->Wall) : halfPen, halfPen);
-        if (mirror)
+        if (mirror) {
             level.Picture = Laid(level.Picture, true, 0);
+            level.CurrentTurns = -1;
+        }
         const double degrees = SeatDegrees(spot, side, level.Directed);
         int turns = 0;
-        TBitmap picture = QuarterTurns(degrees, turns) ? Laid(level.Picture, false, turns)
-                                                       : Turned(level.Picture, degrees, level.WallY, halfPen,
-                                                                spot.Wall->Pen().Color());
+        const bool quarter = QuarterTurns(degrees, turns);
+        // Turned as it is already: its picture stays (nothing to build or compare).
+        const bool unchanged = quarter && turns == level.CurrentTurns;
+        TImage picture = unchanged ? TImage()
+                         : quarter
+                             ? Laid(level.Picture, false, turns)
+                             : Turned(level.Picture, degrees, level.WallY, halfPen, spot.Wall->Pen().Color());
+        const int pw = unchanged ? fCurrent.W : picture.W;
+        const int ph = unchanged ? fCurrent.H : picture.H;
         // Along the wall: the middle of the picture's wall line, kept on the segment.
         const double length = std::hypot(spot.B.X - spot.A.X, spot.B.Y - spot.A.Y);
-        const double half = level.Picture.Width() / 2.0;
+        const double half = level.Picture.W / 2.0;
         double at = std::clamp(along, 0.0, 1.0) * length;
         at = length <= 2 * half ? length / 2 : std::clamp(at, half, length - half);
         const TVec u = Towards(spot.A, spot.B);
         // From the wall line's middle to the picture's middle, in the level picture: straight up or
         // down by the wall line's distance from the middle; turned with the picture.
-        const double up = level.WallY - level.Picture.Height() / 2.0;
+        const double up = level.WallY - level.Picture.H / 2.0;
         const double a = degrees * std::numbers::pi / 180;
         const double ox = up * std::sin(a), oy = -up * std::cos(a);
         const double cx = spot.A.X + u.X * at + ox, cy = spot.A.Y + u.Y * at + oy;
-        const int left = static_cast<int>(std::lround(cx - picture.Width() / 2.0));
-        const int top = static_cast<int>(std::lround(cy - picture.Height() / 2.0));
-        TSeat seat{{left, top, left + picture.Width(), top + picture.Height()}, std::nullopt};
-        if (!SamePixels(picture, fCurrent))
+        const int left = static_cast<int>(std::lround(cx - pw / 2.0));
+        const int top = static_cast<int>(std::lround(cy - ph / 2.0));
+        TSeat seat{{left, top, left + pw, top + ph}, std::nullopt};
+        if (!unchanged && !SamePixels(picture, fCurrent))
             seat.Picture = std::move(picture);
         return seat;
     }
@@ -319,27 +343,53 @@ public:
     }
 
 private:
+    const TImage* LibraryImage() const
+    {
+        if (!fLibraryKnown) {
+            if (const TBitmap* picture = fLibrary.Picture(fElement.Hint()))
+                fLibraryImage.emplace(*picture);
+            fLibraryKnown = true;
+        }
+        return fLibraryImage ? &*fLibraryImage : nullptr;
+    }
+
+    const std::optional<std::pair<bool, int>>& Lay() const
+    {
+        if (!fLayKnown) {
+            const TImage* library = LibraryImage();
+            fLay = library ? LayOf(fCurrent, *library) : std::nullopt;
+            fLayKnown = true;
+        }
+        return fLay;
+    }
+
     // The library draws doors and bays with their wall side down and what stands out of the wall up.
-    TLevel Directed(const TBitmap& library, bool mirrored, double halfPen) const
+    TLevel Directed(const TImage& library, bool mirrored, double halfPen) const
     {
         TLevel level{Laid(library, mirrored, 0), 0, true};
         // A bay's wall line runs in the middle of its wall band; a door's opening lies on the
         // wall's face.
-        level.WallY = fKind == TOpeningKind::okBay ? level.Picture.Height() - kBayWallHalf
-                                                   : level.Picture.Height() + halfPen;
+        level.WallY =
+            fKind == TOpeningKind::okBay ? level.Picture.H - kBayWallHalf : level.Picture.H + halfPen;
         return level;
     }
 
     const TGraphNode& fElement;
     const TOpeningLibrary& fLibrary;
     TOpeningKind fKind = TOpeningKind::okNone;
-    TBitmap fCurrent;
+    TImage fCurrent;
+    mutable bool fLibraryKnown = false;
+    mutable std::optional<TImage> fLibraryImage;
+    mutable bool fLayKnown = false;
+    mutable std::optional<std::pair<bool, int>> fLay;
 };
 
 void Apply(TGraphNode& element, TSeat seat)
 {
-    if (seat.Picture)
-        element.Background().Assign(&*seat.Picture);
+    if (seat.Picture) {
+        const TBitmap picture = seat.Picture->ToBitmap();
+        element.Background().Assign(&picture);
+    }
     if (element.BoundsRect() != seat.Bounds)
         element.SetBoundsRect(seat.Bounds);
 }
@@ -444,7 +494,8 @@ bool SeatOpening(TGraphNode& element, const TWallSpot& spot, TPoint at, const TO
     TSeater seater(element, library);
     if (!seater.IsOpening())
         return false;
-    const TWallSpot sitting = SeatOf(*element.Owner(), element, library);
+    const TWallSpot sitting =
+        seater.LaidFromLibrary() ? TWallSpot() : SeatOf(*element.Owner(), element, library);
     // The side of the wall `at` is on; the element's own for a point on the wall's line.
     const TVec u = Towards(spot.A, spot.B);
     const bool onLine = std::abs(-u.Y * (at.X - spot.A.X) + u.X * (at.Y - spot.A.Y)) < 1;
@@ -556,12 +607,12 @@ void FlipPicture(TGraphNode& element, bool horizontal)
             return;
         }
     }
-    const TBitmap source = PixelsOf(*graphic);
-    TBitmap mirrored(source.Width(), source.Height());
-    for (int y = 0; y < source.Height(); ++y)
-        for (int x = 0; x < source.Width(); ++x)
-            mirrored.SetPixel(horizontal ? source.Width() - 1 - x : x,
-                              horizontal ? y : source.Height() - 1 - y, source.Pixel(x, y));
+    const TImage source = PixelsOf(*graphic);
+    TImage image(source.W, source.H);
+    for (int y = 0; y < source.H; ++y)
+        for (int x = 0; x < source.W; ++x)
+            image.At(horizontal ? source.W - 1 - x : x, horizontal ? y : source.H - 1 - y) = source.At(x, y);
+    const TBitmap mirrored = image.ToBitmap();
     element.Background().Assign(&mirrored);
     element.Invalidate();
 }
@@ -613,6 +664,42 @@ void FlipElement(TGraphNode& element, bool horizontal, const TOpeningLibrary& li
               top = static_cast<int>(std::lround(my - h / 2.0));
     seat.Bounds = {left, top, left + w, top + h};
     Apply(element, std::move(seat));
+}
+
+// --- Dragging ----------------------------------------------------------------------------------------
+
+void TOpeningDrag::Begin(const TGraphNode& element)
+{
+    fStartBounds = element.BoundsRect();
+    const TGraphic* picture = element.Background().Graphic();
+    fStartPicture = picture ? std::shared_ptr<TGraphic>(picture->Clone()) : nullptr;
+    fTurned = false;
+}
+
+void TOpeningDrag::Step(TGraphControl& graph, TGraphNode& element, int dx, int dy,
+                        const TOpeningLibrary& library)
+{
+    if (fTurned && fStartPicture) {
+        element.Background().Assign(fStartPicture.get());
+        fTurned = false;
+    }
+    const TRect s = fStartBounds;
+    const TRect free{s.Left + dx, s.Top + dy, s.Right + dx, s.Bottom + dy};
+    element.SetBoundsRect(free);
+    const TPoint middle{(free.Left + free.Right) / 2, (free.Top + free.Bottom) / 2};
+    if (const TWallSpot spot = NearestWall(graph, middle, SeatReach(element), {&element})) {
+        const TGraphic* before = element.Background().Graphic();
+        SeatOpening(element, spot, middle, library);
+        fTurned = element.Background().Graphic() != before;
+    }
+}
+
+void TOpeningDrag::Cancel(TGraphNode& element)
+{
+    if (fTurned && fStartPicture)
+        element.Background().Assign(fStartPicture.get());
+    fTurned = false;
+    element.SetBoundsRect(fStartBounds);
 }
 
 // --- Following walls -------------------------------------------------------------------------------------

@@ -91,6 +91,23 @@ void FlipPicture(TGraphNode& element, bool horizontal);
 // one along the wall swapping its ends (the hinge goes to the other jamb).
 void FlipElement(TGraphNode& element, bool horizontal, const TOpeningLibrary& library);
 
+// A door or window dragged by the pointer: at every step it goes where the pointer takes it and,
+// near a wall, into the wall; it leaves the wall again when dragged away, its picture as it was.
+class TOpeningDrag
+{
+public:
+    void Begin(const TGraphNode& element);
+    // The element at its starting place moved by dx, dy, then seated in the nearest wall if any.
+    void Step(TGraphControl& graph, TGraphNode& element, int dx, int dy, const TOpeningLibrary& library);
+    // Back where it started, with the picture it had.
+    void Cancel(TGraphNode& element);
+
+private:
+    TRect fStartBounds;
+    std::shared_ptr<TGraphic> fStartPicture;
+    bool fTurned = false; // its picture is not the starting one
+};
+
 // The openings sitting in some walls, and where along them, so that they can follow when the walls
 // move: Take before the move, Follow after every step of it, Restore when the move is cancelled.
 class TWallFollowers

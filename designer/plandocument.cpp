@@ -137,7 +137,7 @@ bool TPlanDocument::PlacePending(TPoint graphPt)
 
 void TPlanDocument::DragBegan(uint32_t hitCode)
 {
-    fDraggedOpening.reset();
+    fDraggedOpeningID = 0;
     fFollowers.Clear();
     TGraphObject* source = fGraph.DragSource();
     if (!source)
@@ -146,9 +146,9 @@ void TPlanDocument::DragBegan(uint32_t hitCode)
     const bool moving = (hitCode & (hitBody | hitCaption | hitSegment)) != 0;
     if (moving && selected.Count() == 1 && selected.Items(0) == source &&
         OpeningKindOf(source) != TOpeningKind::okNone) {
-        auto* node = static_cast<TGraphNode*>(source);
-        fDraggedOpening = TDraggedOpening{source->ID(), node->BoundsRect(), fGraph.DragTargetPt(),
-                                          std::shared_ptr<TGraphic>(node->Background().Graphic()->Clone())};
+        fDraggedOpeningID = source->ID();
+        fDragStartPt = fGraph.DragTargetPt();
+        fOpeningDrag.Begin(*static_cast<TGraphNode*>(source));
         return;
     }
     // Walls moved with the selection, or the one wall whose point or segment is dragged.
@@ -172,25 +172,14 @@ void TPlanDocument::DragMoved()
 {
     if (!fGraph.DragSource())
         return;
-    if (fDraggedOpening) {
-        auto* node = dynamic_cast<TGraphNode*>(fGraph.FindObjectByID(fDraggedOpening->ID));
-        if (!node)
-            return;
+    fGraph.BeginUpdate();
+    TFinally end([this] { fGraph.EndUpdate(); });
+    if (fDraggedOpeningID) {
         // Where the pointer would have taken it, then into the wall it has come near, if any.
-        const TPoint pt = fGraph.DragTargetPt();
-        const int dx = pt.X - fDraggedOpening->StartPt.X, dy = pt.Y - fDraggedOpening->StartPt.Y;
-        const TRect s = fDraggedOpening->StartBounds;
-        const TRect free{s.Left + dx, s.Top + dy, s.Right + dx, s.Bottom + dy};
-        fGraph.BeginUpdate();
-        TFinally end([this] { fGraph.EndUpdate(); });
-        const TGraphic* start = fDraggedOpening->StartPicture.get();
-        if (node->Background().Graphic() &&
-            node->Background().Graphic()->SaveToBytes() != start->SaveToBytes())
-            node->Background().Assign(start);
-        node->SetBoundsRect(free);
-        const TPoint middle{(free.Left + free.Right) / 2, (free.Top + free.Bottom) / 2};
-        if (const TWallSpot spot = NearestWall(fGraph, middle, SeatReach(*node), {node}))
-            SeatOpening(*node, spot, middle, Openings());
+        if (auto* node = dynamic_cast<TGraphNode*>(fGraph.FindObjectByID(fDraggedOpeningID))) {
+            const TPoint pt = fGraph.DragTargetPt();
+            fOpeningDrag.Step(fGraph, *node, pt.X - fDragStartPt.X, pt.Y - fDragStartPt.Y, Openings());
+        }
         return;
     }
     if (!fFollowers.Empty())
@@ -200,14 +189,12 @@ void TPlanDocument::DragMoved()
 void TPlanDocument::DragEnded(bool cancelled)
 {
     if (cancelled) {
-        if (fDraggedOpening)
-            if (auto* node = dynamic_cast<TGraphNode*>(fGraph.FindObjectByID(fDraggedOpening->ID))) {
-                node->Background().Assign(fDraggedOpening->StartPicture.get());
-                node->SetBoundsRect(fDraggedOpening->StartBounds);
-            }
+        if (fDraggedOpeningID)
+            if (auto* node = dynamic_cast<TGraphNode*>(fGraph.FindObjectByID(fDraggedOpeningID)))
+                fOpeningDrag.Cancel(*node);
         fFollowers.Restore(fGraph);
     }
-    fDraggedOpening.reset();
+    fDraggedOpeningID = 0;
     fFollowers.Clear();
 }
 

@@ -140,13 +140,9 @@ private:
     bool fReadonly = false;
     uint32_t fPendingID = 0;
     mutable std::optional<TOpeningLibrary> fOpenings;
-    struct TDraggedOpening
-    {
-        uint32_t ID = 0;
-        TRect StartBounds;
-        TPoint StartPt;
-        std::shared_ptr<TGraphic> StartPicture;
-    };
-    std::optional<TDraggedOpening> fDraggedOpening;
+    // The door or window dragged alone, and where the drag began.
+    uint32_t fDraggedOpeningID = 0;
+    TPoint fDragStartPt;
+    TOpeningDrag fOpeningDrag;
     TWallFollowers fFollowers;
 };

@@ -97,6 +97,11 @@ public:
     // Pixel access outside any canvas; out-of-range reads answer clNone and writes do nothing.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
+    // All pixels at once, row by row from the top, for work on whole pictures: Pixels answers
+    // Width() * Height() colours; SetPixels makes the bitmap width x height with those colours (a
+    // list of another length leaves it unchanged) and fires OnChange once.
+    std::vector<TColor> Pixels() const;
+    void SetPixels(int width, int height, std::span<const TColor> pixels);
 
     // Called by a canvas that drew on the bitmap.
     void Modified();

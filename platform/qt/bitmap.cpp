@@ -182,6 +182,34 @@ void TBitmap::SetPixel(int x, int y, TColor color)
     Modified();
 }
 
+std::vector<TColor> TBitmap::Pixels() const
+{
+    const QImage& img = fImpl->Image;
+    std::vector<TColor> out;
+    out.reserve(static_cast<size_t>(img.width()) * img.height());
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            out.push_back(RGBToColor(static_cast<uint8_t>(qRed(row[x])), static_cast<uint8_t>(qGreen(row[x])),
+                                     static_cast<uint8_t>(qBlue(row[x]))));
+    }
+    return out;
+}
+
+void TBitmap::SetPixels(int width, int height, std::span<const TColor> pixels)
+{
+    if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
+    QImage img = NewImage(width, height);
+    for (int y = 0; y < height; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = ToQRgb(pixels[static_cast<size_t>(y) * width + x]);
+    }
+    fImpl->Image = std::move(img);
+    Modified();
+}
+
 void TBitmap::Modified()
 {
     fImpl->LoadedBytes.clear();

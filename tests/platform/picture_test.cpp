@@ -63,6 +63,25 @@ TEST(Bitmap, NewIsWhiteAndGrowsWhite)
     EXPECT_EQ(TBitmap().ClassName(), "TBitmap");
 }
 
+TEST(Bitmap, AllPixelsAtOnceAreRowsFromTheTopAndAWrongCountChangesNothing)
+{
+    TBitmap bmp(3, 2);
+    bmp.SetPixel(2, 0, clRed);
+    bmp.SetPixel(0, 1, clBlue);
+    EXPECT_EQ(bmp.Pixels(), (std::vector<TColor>{clWhite, clWhite, clRed, clBlue, clWhite, clWhite}));
+    int changes = 0;
+    bmp.OnChange = [&](TGraphic*) { ++changes; };
+    const std::vector<TColor> tall = {clRed, clGreen, clBlue, clBlack, clWhite, clYellow};
+    bmp.SetPixels(2, 3, tall);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(bmp.Width(), 2);
+    EXPECT_EQ(bmp.Pixel(1, 2), clYellow);
+    EXPECT_EQ(bmp.Pixels(), tall);
+    bmp.SetPixels(4, 4, tall);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(bmp.Pixels(), tall);
+}
+
 TEST(Bitmap, BmpRoundTripWithRowPadding)
 {
     for (TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
