@@ -432,8 +432,9 @@ void TQtCanvas::TextOut(TPoint p, std::u16string_view text)
         return;
     const QFont& font = CurrentFont();
     const QFontMetrics fm(font);
-    const QString qtext = ToQString(text);
-    const int w = fm.horizontalAdvance(qtext);
+    // The width and the laid-out line come from the caches the other text calls share: a plan
+    // writes the same few texts (lengths, room names) many times over.
+    const int w = TextExtent(text).cx;
     const int h = fm.height();
     int x = 0, y = 0;
     switch (TextAlign().Horz) {
@@ -472,5 +473,5 @@ void TQtCanvas::TextOut(TPoint p, std::u16string_view text)
     fPainter.setLayoutDirection(TextFlags().Has(TTextOutFlag::etoRtlReading) ? Qt::RightToLeft
                                                                              : Qt::LeftToRight);
     fPainter.setRenderHint(QPainter::TextAntialiasing, !(font.styleStrategy() & QFont::NoAntialias));
-    fPainter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, qtext);
+    DrawLine(cell, std::u16string(text), TextFlags().Has(TTextOutFlag::etoRtlReading));
 }
