@@ -1,5 +1,7 @@
 #include "designer/planelements.h"
 
+#include <cmath>
+
 #include "designer/planscale.h"
 
 #include "diagram/graphcontrol.h"
@@ -29,9 +31,23 @@ void TWallLine::HandleMouseMove(TShiftState shift, TPoint pt)
 {
     const TPoints& points = Polyline();
     const int i = MovingPoint();
-    if (Dragging() && shift.Has(TShiftStateItem::ssShift) && ChangeMode() == TLinkChangeMode::lcmMovePoint &&
-        points.size() >= 2 && i >= 0 && i < static_cast<int>(points.size()))
-        pt = SnapToEighth(points[i > 0 ? i - 1 : i + 1], pt);
+    if (Dragging() && ChangeMode() == TLinkChangeMode::lcmMovePoint && points.size() >= 2 && i >= 0 &&
+        i < static_cast<int>(points.size()) && points[i] == Owner()->DragTargetPt()) {
+        const TPoint anchor = points[i > 0 ? i - 1 : i + 1];
+        const bool snap = shift.Has(TShiftStateItem::ssCtrl) != Owner()->SnapToGrid();
+        if (shift.Has(TShiftStateItem::ssShift)) {
+            pt = SnapToEighth(anchor, pt);
+        } else if (snap && Owner()->GridSize() > 1) {
+            // The grid counts from the point before: a wall goes on straight from a corner that a
+            // typed length left off the grid.
+            const double g = Owner()->GridSize();
+            pt = {anchor.X + static_cast<int32_t>(std::lround((pt.X - anchor.X) / g) * g),
+                  anchor.Y + static_cast<int32_t>(std::lround((pt.Y - anchor.Y) / g) * g)};
+        }
+        if (snap)
+            shift = shift.Has(TShiftStateItem::ssCtrl) ? shift - TShiftStateItem::ssCtrl
+                                                       : shift + TShiftStateItem::ssCtrl;
+    }
     TGraphLink::HandleMouseMove(shift, pt);
 }
 

@@ -791,7 +791,19 @@ void TGraphControl::DragSelectionBy(int dX, int dY)
     TObjectSides sides;
     for (int i = 0; i < fDraggingObjects.Count(); ++i)
         sides += fDraggingObjects.Items(i)->MovableSides(fDragHitTest);
-    fGraphConstraints->SetSourceRect(DraggingBounds());
+    // The block kept inside the constraints is what moves: when one point of a single link is
+    // dragged, that point, not the link's whole box (a wall's far end near the edge would otherwise
+    // stop the point being dragged away from it).
+    TRect block = DraggingBounds();
+    if (fDraggingObjects.Count() == 1 && fDragSource->IsLink() && (fDragHitTest & hitPoint)) {
+        const auto* link = static_cast<const TGraphLink*>(fDragSource);
+        const int i = link->MovingPoint();
+        if (i >= 0 && i < link->PointCount()) {
+            const TPoint p = link->Polyline()[i];
+            block = {p.X, p.Y, p.X, p.Y};
+        }
+    }
+    fGraphConstraints->SetSourceRect(block);
     if (!fGraphConstraints->ConfineOffset(dX, dY, sides))
         return;
     BeginUpdate();

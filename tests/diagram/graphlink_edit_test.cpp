@@ -137,6 +137,24 @@ TEST_F(LinkEdit, DraggingPointsAndTheWholeLink)
     EXPECT_EQ(graph.DragSource(), nullptr);
 }
 
+TEST_F(LinkEdit, ADraggedPointIsKeptInsideTheConstraintsByItselfNotByTheWholeLink)
+{
+    graph.GraphConstraints().SetBoundsRect({0, 0, 1000, 1000});
+    TGraphLink* l = Free({{10, 500}, {300, 20}});
+    l->SetSelected(true);
+    // The far end lies 10 from the left edge: the point dragged to the left goes 200 all the same,
+    // and up to the top edge, no further.
+    Drag(l, {300, 20}, {100, -50});
+    EXPECT_EQ(l->Polyline(), (TPoints{{10, 500}, {100, 0}}));
+    // The whole link still stops at the edge as one block: both points move by the same offset.
+    Drag(l, {55, 250}, {5, 250});
+    const TPoints& p = l->Polyline();
+    EXPECT_EQ(p[1].X - p[0].X, 90);
+    EXPECT_EQ(p[0].Y - p[1].Y, 500);
+    EXPECT_GE(p[0].X, 0);
+    EXPECT_LE(p[0].X, 2) << "the link did not go as far as the edge";
+}
+
 TEST_F(LinkEdit, RightPressDuringAPointDragLeavesAPoint)
 {
     TGraphLink* l = Free({{100, 100}, {200, 100}});
