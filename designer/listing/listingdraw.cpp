@@ -175,8 +175,11 @@ TListingModel ListingModel(const TPlanAreas& areas, const TListingOptions& optio
     m.Title = options.Title.trimmed();
     if (!layout.isEmpty())
         m.Title = m.Title.isEmpty() ? layout : m.Title + QStringLiteral("  ") + layout;
+    // A room's facing (朝向) follows its name, as listings write it: 主卧（朝南）.
     for (const TRoomInfo& room : areas.Rooms)
-        m.Rooms.push_back({Q(room.Name),
+        m.Rooms.push_back({room.Facing.empty() ? Q(room.Name)
+                                               : Q(room.Name) + QStringLiteral("（朝") + Q(room.Facing) +
+                                                     QStringLiteral("）"),
                            room.Width > 0 && room.Depth > 0 ? Q(SizeText(room.Width, room.Depth)) : QString(),
                            Q(AreaText(room.Area)), room.Kind});
     if (areas.HasRooms()) {
