@@ -1,5 +1,7 @@
 #include "designer/rooms.h"
 
+#include "designer/translatable.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include "designer/planelements.h"
 #include "designer/planscale.h"
+#include "designer/translatable.h"
 #include "designer/wallbodies.h"
 #include "diagram/graphcontrol.h"
 #include "platform/picture.h"
@@ -557,15 +560,17 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
 
     // What does not add up is said, never hidden.
     if (out.Rooms.empty())
-        out.Problems.push_back({TPlanProblem::TKind::pkNoRooms,
-                                regions.empty() ? u"没有找到封闭的房间：墙体没有围成封闭区域，无法计算面积"
-                                                : u"没有找到封闭的房间：封闭区域内没有房间名称，无法计算面积",
-                                {}});
+        out.Problems.push_back(MakeProblem(
+            TPlanProblem::TKind::pkNoRooms,
+            regions.empty()
+                ? DP_TRANSLATE_NOOP("Rooms", "没有找到封闭的房间：墙体没有围成封闭区域，无法计算面积")
+                : DP_TRANSLATE_NOOP("Rooms", "没有找到封闭的房间：封闭区域内没有房间名称，无法计算面积"),
+            {}));
     if (!outsideIDs.empty())
-        out.Problems.push_back(
-            {TPlanProblem::TKind::pkNameOutside,
-             u"房间名称" + outsideNames + u"不在任何封闭区域内（墙体没有围合，或名称放在了墙外）",
-             outsideIDs});
+        out.Problems.push_back(MakeProblem(
+            TPlanProblem::TKind::pkNameOutside,
+            DP_TRANSLATE_NOOP("Rooms", "房间名称%1不在任何封闭区域内（墙体没有围合，或名称放在了墙外）"),
+            {outsideNames}, outsideIDs));
     for (size_t r = 0; r < regions.size(); ++r) {
         if (extraNames[r].empty())
             continue;
@@ -575,24 +580,25 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
             others += (others.empty() ? u"" : u"、") + Quoted(in.Names[n].Text);
             ids.push_back(in.Names[n].ID);
         }
-        out.Problems.push_back({TPlanProblem::TKind::pkTwoNames,
-                                Quoted(in.Names[owner[r]].Text) + u"和" + others +
-                                    u"在同一个封闭区域内，面积只计入" + Quoted(in.Names[owner[r]].Text),
-                                ids});
+        out.Problems.push_back(
+            MakeProblem(TPlanProblem::TKind::pkTwoNames,
+                        DP_TRANSLATE_NOOP("Rooms", "%1和%2在同一个封闭区域内，面积只计入%1"),
+                        {Quoted(in.Names[owner[r]].Text), others}, ids));
     }
     if (overlapCount > 0) {
         std::sort(overlapping.begin(), overlapping.end());
         overlapping.erase(std::unique(overlapping.begin(), overlapping.end()), overlapping.end());
-        out.Problems.push_back({TPlanProblem::TKind::pkOverlappingWalls,
-                                Format("%.0f", overlapCount) + u" 处墙体互相重叠，重叠部分只计算一次",
-                                overlapping});
+        out.Problems.push_back(
+            MakeProblem(TPlanProblem::TKind::pkOverlappingWalls,
+                        DP_TRANSLATE_NOOP("Rooms", "%1 处墙体互相重叠，重叠部分只计算一次"),
+                        {Format("%.0f", overlapCount)}, overlapping));
     }
     const double parts = out.UsableArea + out.WallArea, whole = flatArea * kSquareMetres;
     if (std::abs(parts - whole) > kAreaTolerance)
-        out.Problems.push_back({TPlanProblem::TKind::pkSumMismatch,
-                                u"面积合计不符：房间、墙体与未命名区域共 " + Format("%.2f", parts) +
-                                    u" m²，整套外轮廓为 " + Format("%.2f", whole) + u" m²",
-                                {}});
+        out.Problems.push_back(MakeProblem(
+            TPlanProblem::TKind::pkSumMismatch,
+            DP_TRANSLATE_NOOP("Rooms", "面积合计不符：房间、墙体与未命名区域共 %1 m²，整套外轮廓为 %2 m²"),
+            {Format("%.2f", parts), Format("%.2f", whole)}));
     return out;
 }
 
@@ -615,12 +621,32 @@ TPlanAreas GuardedMeasure(const TPlanInput& in, const TAreaOptions& options, TCo
         TPlanAreas out;
         out.NorthDegrees = in.North;
         out.Problems.push_back(
-            {TPlanProblem::TKind::pkSumMismatch, u"墙体的形状无法计算面积，请检查交叉或重叠的墙体", {}});
+            MakeProblem(TPlanProblem::TKind::pkSumMismatch,
+                        DP_TRANSLATE_NOOP("Rooms", "墙体的形状无法计算面积，请检查交叉或重叠的墙体"), {}));
         return out;
     }
 }
 
 } // namespace
+
+TPlanProblem MakeProblem(TPlanProblem::TKind kind, std::u16string_view messageTemplate,
+                         std::vector<std::u16string> args, std::vector<uint32_t> ids)
+{
+    TPlanProblem problem{kind, {}, std::move(ids), std::u16string(messageTemplate), std::move(args)};
+    for (size_t i = 0; i < messageTemplate.size(); ++i) {
+        const char16_t c = messageTemplate[i];
+        if (c == u'%' && i + 1 < messageTemplate.size() && messageTemplate[i + 1] >= u'1' &&
+            messageTemplate[i + 1] <= u'9') {
+            const size_t n = static_cast<size_t>(messageTemplate[i + 1] - u'1');
+            if (n < problem.Args.size())
+                problem.Message += problem.Args[n];
+            ++i;
+        } else {
+            problem.Message += c;
+        }
+    }
+    return problem;
+}
 
 TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options)
 {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TGraphControl;
@@ -59,7 +60,15 @@ struct TPlanProblem
     TKind Kind;
     std::u16string Message;
     std::vector<uint32_t> ObjectIDs; // the text boxes or walls concerned
+    // The message as the window translates it: Template (a catalog text of the context "Rooms",
+    // with %1, %2, ... standing for Args) gives Message once the arguments are put in.
+    std::u16string Template;
+    std::vector<std::u16string> Args;
 };
+
+// A problem whose message is the template with %1, %2, ... replaced by the arguments.
+TPlanProblem MakeProblem(TPlanProblem::TKind kind, std::u16string_view messageTemplate,
+                         std::vector<std::u16string> args, std::vector<uint32_t> ids = {});
 
 struct TAreaOptions
 {

@@ -718,4 +718,39 @@ It was moved to %2</translation>
         <translation>(none)</translation>
     </message>
 </context>
+<context>
+    <name>Rooms</name>
+    <message>
+        <source>没有找到封闭的房间：墙体没有围成封闭区域，无法计算面积</source>
+        <translation>No closed room found: the walls enclose no region, so no areas can be measured</translation>
+    </message>
+    <message>
+        <source>没有找到封闭的房间：封闭区域内没有房间名称，无法计算面积</source>
+        <translation>No closed room found: no closed region holds a room name, so no areas can be measured</translation>
+    </message>
+    <message>
+        <source>房间名称%1不在任何封闭区域内（墙体没有围合，或名称放在了墙外）</source>
+        <translation>The room name %1 lies in no closed region (the walls do not close, or the name stands outside them)</translation>
+    </message>
+    <message>
+        <source>%1和%2在同一个封闭区域内，面积只计入%1</source>
+        <translation>%1 and %2 are in one closed region; its area counts for %1 only</translation>
+    </message>
+    <message>
+        <source>%1 处墙体互相重叠，重叠部分只计算一次</source>
+        <translation>Walls overlap in %1 places; each overlap is counted once</translation>
+    </message>
+    <message>
+        <source>面积合计不符：房间、墙体与未命名区域共 %1 m²，整套外轮廓为 %2 m²</source>
+        <translation>The areas do not add up: rooms, walls and unnamed regions make %1 m², the flat&apos;s outline %2 m²</translation>
+    </message>
+    <message>
+        <source>墙体的形状无法计算面积，请检查交叉或重叠的墙体</source>
+        <translation>The walls&apos; shapes cannot be measured; check walls that cross or overlap</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+</context>
 </TS>

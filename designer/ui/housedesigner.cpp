@@ -638,7 +638,7 @@ void THouseDesigner::WireCanvas()
         if ((fShowAreas || fShowLengths) && fRoomLabels->Draw(canvas, fShowAreas, fShowLengths))
             QTimer::singleShot(0, this, [this] {
                 fCanvas->Graph().Invalidate();
-                const QString problems = fShowAreas ? Q(fRoomLabels->ProblemText()) : QString();
+                const QString problems = fShowAreas ? ProblemsText(fRoomLabels->Areas().Problems) : QString();
                 if (!problems.isEmpty())
                     statusBar()->showMessage(problems);
                 else if (!fRoomProblems.isEmpty() && statusBar()->currentMessage() == fRoomProblems)

@@ -1,8 +1,10 @@
 #include "designer/ui/texts.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include "designer/plandocument.h"
+#include "designer/rooms.h"
 
 namespace {
 
@@ -49,4 +51,32 @@ QString TitleText(const TPlanDocument& document)
     if (document.Untitled() && name == Q(TPlanDocument::UntitledName))
         name = QCoreApplication::translate("TPlanDocument", "未命名");
     return name + separator + AppTitleText();
+}
+
+QString ProblemsText(const std::vector<TPlanProblem>& problems)
+{
+    QStringList lines;
+    for (const TPlanProblem& p : problems) {
+        if (p.Template.empty()) {
+            lines << Q(p.Message);
+            continue;
+        }
+        // The arguments go in where the translation puts %1, %2, ...; they are not read again.
+        const QString templ = Translated("Rooms", p.Template);
+        QString line;
+        for (qsizetype i = 0; i < templ.size(); ++i) {
+            const QChar c = templ[i];
+            if (c == QLatin1Char('%') && i + 1 < templ.size() && templ[i + 1] >= QLatin1Char('1') &&
+                templ[i + 1] <= QLatin1Char('9')) {
+                const size_t n = static_cast<size_t>(templ[i + 1].unicode() - u'1');
+                if (n < p.Args.size())
+                    line += Q(p.Args[n]);
+                ++i;
+            } else {
+                line += c;
+            }
+        }
+        lines << line;
+    }
+    return lines.join(Translated("Rooms", u"；"));
 }

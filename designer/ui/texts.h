@@ -6,13 +6,18 @@
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 class TPlanDocument;
+struct TPlanProblem;
 
 // A text of the palette table (categories, captions, hints), context "Palette".
 QString PaletteText(std::u16string_view text);
 // A text of the command table (captions, hints), context "Actions".
 QString ActionText(std::u16string_view text);
+// What the area check found, one line for the status bar: each problem's message translated (context
+// "Rooms") with its arguments put in, joined by "；" ("" for none).
+QString ProblemsText(const std::vector<TPlanProblem>& problems);
 // The program's name as the window and its message boxes show it.
 QString AppTitleText();
 // The document's title (TPlanDocument::Title) with the program's name and the name of a never

@@ -12,6 +12,7 @@
 
 #include "designer/actions.h"
 #include "designer/palette.h"
+#include "designer/rooms.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/texts.h"
 #include "diagram/graphobject.h"
@@ -74,6 +75,17 @@ TEST(Language, AnEnglishLocaleShowsTheWindowInEnglish)
     window.Document().PaletteClick(1, 0);
     ASSERT_NE(window.Document().PendingElement(), nullptr);
     EXPECT_EQ(window.Document().PendingElement()->Text(), u"厅");
+
+    // What the area check finds is said in English, with the plan's own names and numbers put in.
+    const std::vector<TPlanProblem> problems = {
+        MakeProblem(TPlanProblem::TKind::pkTwoNames, u"%1和%2在同一个封闭区域内，面积只计入%1",
+                    {u"“卧”", u"“厅”"}),
+        MakeProblem(TPlanProblem::TKind::pkOverlappingWalls, u"%1 处墙体互相重叠，重叠部分只计算一次",
+                    {u"2"})};
+    EXPECT_EQ(problems[0].Message, u"“卧”和“厅”在同一个封闭区域内，面积只计入“卧”");
+    EXPECT_EQ(ProblemsText(problems),
+              "“卧” and “厅” are in one closed region; its area counts for “卧” only; Walls overlap in 2 "
+              "places; each overlap is counted once");
 }
 
 TEST(Language, AChineseLocaleKeepsTheTextsAndTranslatesQtsOwn)

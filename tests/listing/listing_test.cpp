@@ -200,7 +200,8 @@ TEST_F(ListingTest, TheLegendStandsBesideOrUnderThePlan)
 TEST_F(ListingTest, TheLegendSaysWhatTheCheckFoundAndWhyThereAreNoAreas)
 {
     TPlanAreas problems = fAreas;
-    problems.Problems.push_back({TPlanProblem::TKind::pkTwoNames, u"两个房间名在同一区域：卧室、客厅", {}});
+    problems.Problems.push_back(
+        MakeProblem(TPlanProblem::TKind::pkTwoNames, u"两个房间名在同一区域：%1、%2", {u"卧室", u"客厅"}));
     fOptions.BuildingArea = QStringLiteral("89.5");
     TListingModel m = ListingModel(problems, fOptions);
     ASSERT_EQ(m.Rooms.size(), 2u);
