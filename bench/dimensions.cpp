@@ -9,28 +9,17 @@
 #include "benchkit.h"
 #include "designer/dimensions.h"
 #include "designer/planelements.h"
+#include "flats.h"
 #include "platform/qt/qtcanvas.h"
 
 namespace {
 
 double gPlainSeconds = 0;
 
-// Rooms of four walls each on a grid, 200 x 160 units.
-void FillWalls(TGraphControl& g, int walls)
-{
-    g.BeginUpdate();
-    for (int i = 0; i < walls; ++i) {
-        const int room = i / 4, side = i % 4, x = (room % 50) * 220, y = (room / 50) * 180;
-        const TPoint corners[5] = {{x, y}, {x + 200, y}, {x + 200, y + 160}, {x, y + 160}, {x, y}};
-        TGraphLink::CreateNew<TWallLine>(&g, nullptr, {corners[side], corners[side + 1]}, nullptr);
-    }
-    g.EndUpdate();
-}
-
 double PaintViewport(benchmark::State& state, bool lengths)
 {
     TGraphControl g;
-    FillWalls(g, static_cast<int>(state.range(0)));
+    FillRoomWalls(g, static_cast<int>(state.range(0)));
     if (lengths)
         g.OnAfterDraw = [](TGraphControl* graph, TCanvas& canvas) { DrawWallLengths(*graph, canvas); };
     QImage image(1024, 700, QImage::Format_RGB32);

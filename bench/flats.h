@@ -33,3 +33,15 @@ inline void FillFlats(TGraphControl& g, int n)
     }
     g.EndUpdate();
 }
+
+// Rooms of four walls each, one wall a link, on a grid of rooms 200 x 160 units.
+inline void FillRoomWalls(TGraphControl& g, int walls)
+{
+    g.BeginUpdate();
+    for (int i = 0; i < walls; ++i) {
+        const int room = i / 4, side = i % 4, x = (room % 50) * 220, y = (room / 50) * 180;
+        const TPoint corners[5] = {{x, y}, {x + 200, y}, {x + 200, y + 160}, {x, y + 160}, {x, y}};
+        TGraphLink::CreateNew<TWallLine>(&g, nullptr, {corners[side], corners[side + 1]}, nullptr);
+    }
+    g.EndUpdate();
+}

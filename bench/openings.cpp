@@ -14,6 +14,7 @@
 #include "designer/planelements.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphnode.h"
+#include "flats.h"
 
 namespace {
 
@@ -24,18 +25,6 @@ std::filesystem::path DesignerFolder()
 {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() /
            "designer";
-}
-
-// Rooms of four walls each on a grid, 200 x 160 units.
-void FillWalls(TGraphControl& g, int walls)
-{
-    g.BeginUpdate();
-    for (int i = 0; i < walls; ++i) {
-        const int room = i / 4, side = i % 4, x = (room % 50) * 220, y = (room / 50) * 180;
-        const TPoint corners[5] = {{x, y}, {x + 200, y}, {x + 200, y + 160}, {x, y + 160}, {x, y}};
-        TGraphLink::CreateNew<TWallLine>(&g, nullptr, {corners[side], corners[side + 1]}, nullptr);
-    }
-    g.EndUpdate();
 }
 
 // Pointer positions wandering over the plan, near walls and between them.
@@ -70,7 +59,7 @@ TWallSpot WalkNearest(TGraphControl& g, TPoint pt, double reach)
 void BM_FindNearestWall(benchmark::State& state)
 {
     TGraphControl g;
-    FillWalls(g, static_cast<int>(state.range(0)));
+    FillRoomWalls(g, static_cast<int>(state.range(0)));
     int step = 0;
     gIndexSeconds =
         benchkit::TimeLoop(state, [&] { benchmark::DoNotOptimize(NearestWall(g, PointerAt(step++), 22.5)); });
@@ -80,7 +69,7 @@ void BM_FindNearestWall(benchmark::State& state)
 void BM_FindNearestWallByWalking(benchmark::State& state)
 {
     TGraphControl g;
-    FillWalls(g, static_cast<int>(state.range(0)));
+    FillRoomWalls(g, static_cast<int>(state.range(0)));
     int step = 0;
     const double s =
         benchkit::TimeLoop(state, [&] { benchmark::DoNotOptimize(WalkNearest(g, PointerAt(step++), 22.5)); });
@@ -94,7 +83,7 @@ void BM_FindNearestWallByWalking(benchmark::State& state)
 void BM_DragDoorStep(benchmark::State& state)
 {
     TGraphControl g;
-    FillWalls(g, static_cast<int>(state.range(0)));
+    FillRoomWalls(g, static_cast<int>(state.range(0)));
     const std::filesystem::path picture = PalettePicturePath(DesignerFolder(), 2, 0);
     if (!std::filesystem::exists(picture)) {
         state.SkipWithError("the picture library is not built (build Domiplan first)");
