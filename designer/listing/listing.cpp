@@ -388,6 +388,8 @@ void SaveWith(TGraphControl& graph, const TPlanAreas& areas, const TListingOptio
         throw EListingError(QStringLiteral("无法写入 %1：%2").arg(name, out.errorString()).toStdString());
 }
 
+} // namespace
+
 QString ExtensionOf(TListingFormat format)
 {
     switch (format) {
@@ -402,8 +404,6 @@ QString ExtensionOf(TListingFormat format)
     }
     return QStringLiteral("png");
 }
-
-} // namespace
 
 void SaveListing(TGraphControl& graph, const TPlanAreas& areas, const TListingOptions& options,
                  const std::filesystem::path& file)

@@ -88,6 +88,8 @@ void SaveListing(TGraphControl& graph, const TPlanAreas& areas, const TListingOp
 
 // The format a file name asks for by its extension (.png, .jpg/.jpeg, .pdf, .svg); false for others.
 bool ListingFormatOf(const std::filesystem::path& file, TListingFormat& format);
+// The file extension of the format, without the dot ("png", "jpg", "pdf", "svg").
+QString ExtensionOf(TListingFormat format);
 
 // 全部导出: every preset, branded and not, as files of one folder.
 struct TListingBatchItem

@@ -40,21 +40,6 @@ std::filesystem::path PathOf(const QString& s)
 // The preset combo's rows.
 enum TPresetRow { prFourThree, prWide, prLongest, prCustomSize, prCustomDpi };
 
-QString Extension(TListingFormat f)
-{
-    switch (f) {
-    case TListingFormat::lfPng:
-        return QStringLiteral("png");
-    case TListingFormat::lfJpeg:
-        return QStringLiteral("jpg");
-    case TListingFormat::lfPdf:
-        return QStringLiteral("pdf");
-    case TListingFormat::lfSvg:
-        return QStringLiteral("svg");
-    }
-    return QStringLiteral("png");
-}
-
 QString SettingsKey(const char* name)
 {
     return QStringLiteral("Listing/") + QLatin1String(name);
@@ -348,7 +333,7 @@ std::vector<std::filesystem::path> TListingDialog::ExportOne()
         const QString filters =
             tr("PNG 图片 (*.png);;JPEG 图片 (*.jpg *.jpeg);;PDF 文件 (*.pdf);;SVG 文件 (*.svg)");
         QString selected = filters.split(QStringLiteral(";;")).value(static_cast<int>(o.Format));
-        const QString suggested = fBaseName + QLatin1Char('.') + Extension(o.Format);
+        const QString suggested = fBaseName + QLatin1Char('.') + ExtensionOf(o.Format);
         const QString name =
             QFileDialog::getSaveFileName(this, tr("导出房源图片"), suggested, filters, &selected);
         if (!name.isEmpty())
