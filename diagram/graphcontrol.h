@@ -36,6 +36,7 @@
 #include "platform/canvas.h"
 #include "platform/color.h"
 #include "platform/enumident.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/input.h"
@@ -457,11 +458,22 @@ public:
     // A plan whose pictures a read would refuse (beyond kPictureBudgetBytes of decoded pixels) is
     // not written at all: EGraphInvalidOperation(SPictureBudgetUnsaved), and Modified stays.
     void SaveToFile(const std::filesystem::path& filename);
+    // Reads the file with ReadDocumentFile under DocumentSizeLimit, then as LoadFromStream.
     void LoadFromFile(const std::filesystem::path& filename);
     // Adds a document's objects, moved by the offset confined to the graph's bounds; the merged
     // objects are not selected.
     void MergeFromStream(TStream& stream, int offsetX, int offsetY);
     void MergeFromFile(const std::filesystem::path& filename, int offsetX, int offsetY);
+    // The bytes of a document file, held once. The signature is checked on the first four bytes
+    // before anything more is read: a file without it raises EGraphSignatureError (an
+    // EGraphStreamError, "Invalid stream content") however large it is. A file larger than maxBytes,
+    // and a pipe that goes on past it, raise EFileReadError (frTooLarge), as folders, devices,
+    // sockets and files that cannot be opened do with their own failure.
+    static std::vector<uint8_t> ReadDocumentFile(const std::filesystem::path& filename,
+                                                 uint64_t maxBytes = kDefaultMaxDocumentBytes);
+    // The largest document LoadFromFile and MergeFromFile read and the largest clipboard payload a
+    // paste takes.
+    uint64_t DocumentSizeLimit = kDefaultMaxDocumentBytes;
     // An object list: Int32 count and the object entries (class name and record).
     virtual void WriteObjectList(TStream& stream, const TGraphObjectList& objectList);
     // Reads an object list into the graph, renumbers the newcomers whose identifiers are taken

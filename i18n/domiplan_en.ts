@@ -753,4 +753,51 @@ It was moved to %2</translation>
         <translation>; </translation>
     </message>
 </context>
+<context>
+    <name>Documents</name>
+    <message>
+        <source>“%1”是文件夹，不是户型图文件。</source>
+        <translation>“%1” is a folder, not a plan document.</translation>
+    </message>
+    <message>
+        <source>“%1”是设备，不是户型图文件。</source>
+        <translation>“%1” is a device, not a plan document.</translation>
+    </message>
+    <message>
+        <source>“%1”是套接字，不是户型图文件。</source>
+        <translation>“%1” is a socket, not a plan document.</translation>
+    </message>
+    <message>
+        <source>“%1”超过了户型图文件的大小上限（%2 MB），没有打开。</source>
+        <translation>“%1” is larger than a plan document may be (%2 MB); it was not opened.</translation>
+    </message>
+    <message>
+        <source>找不到“%1”。</source>
+        <translation>“%1” was not found.</translation>
+    </message>
+    <message>
+        <source>没有读取“%1”的权限。</source>
+        <translation>You are not allowed to read “%1”.</translation>
+    </message>
+    <message>
+        <source>无法读取“%1”：%2</source>
+        <translation>“%1” could not be read: %2</translation>
+    </message>
+    <message>
+        <source>“%1”不是户型图文件：它的开头没有户型图文件的标记。</source>
+        <translation>“%1” is not a plan document: it does not begin as a plan document does.</translation>
+    </message>
+    <message>
+        <source>“%1”已损坏，无法读取：%2</source>
+        <translation>“%1” is damaged and cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>无法打开“%1”：%2</source>
+        <translation>“%1” could not be opened: %2</translation>
+    </message>
+    <message>
+        <source>屏幕上的户型图没有改变。</source>
+        <translation>The plan on screen is unchanged.</translation>
+    </message>
+</context>
 </TS>

@@ -6,6 +6,7 @@
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/stream/memoryhandlestream.h"
+#include "diagram/stream/streamerrors.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/picture.h"
@@ -42,6 +43,9 @@ bool TGraphControl::PasteFromClipboard()
     std::optional<std::vector<uint8_t>> bytes = ClipboardData(NativeClipboardFormat);
     if (!bytes)
         return false;
+    // Another program's payload: no larger than a document may be.
+    if (bytes->size() > DocumentSizeLimit)
+        throw EGraphStreamError();
     TMemoryHandleStream stream(std::make_shared<std::vector<uint8_t>>(std::move(*bytes)));
     BeginUpdate();
     TFinally end([this] { EndUpdate(); });

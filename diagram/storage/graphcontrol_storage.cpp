@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "diagram/finally.h"
@@ -22,11 +23,17 @@ constexpr uint8_t kDocumentSignature[4] = {0x30, 0x2E, 0x47, 0x53}; // "0.GS"
 constexpr uint64_t kMinEntrySize = 4 + 1 + 4 + 1 + 1 + 1 + 1;
 constexpr int32_t kMaxClassNameField = 256;
 
+bool IsDocumentSignature(std::span<const uint8_t> start)
+{
+    return start.size() >= sizeof kDocumentSignature &&
+           std::memcmp(start.data(), kDocumentSignature, sizeof kDocumentSignature) == 0;
+}
+
 void ReadDocumentSignature(TStream& stream)
 {
     uint8_t sig[4] = {};
-    if (stream.Read(sig, 4) != 4 || std::memcmp(sig, kDocumentSignature, 4) != 0)
-        throw EGraphStreamError();
+    if (stream.Read(sig, 4) != 4 || !IsDocumentSignature(sig))
+        throw EGraphSignatureError();
 }
 
 // A value per identifier in one block reserved up front: renumbering a read touches a few
@@ -295,9 +302,21 @@ void TGraphControl::SaveToFile(const std::filesystem::path& filename)
     }
 }
 
+std::vector<uint8_t> TGraphControl::ReadDocumentFile(const std::filesystem::path& filename, uint64_t maxBytes)
+{
+    TFileReadLimits limits;
+    limits.MaxBytes = maxBytes;
+    limits.StartBytes = sizeof kDocumentSignature;
+    limits.CheckStart = [](std::span<const uint8_t> start) {
+        if (!IsDocumentSignature(start))
+            throw EGraphSignatureError();
+    };
+    return ReadFileBytes(filename, limits);
+}
+
 void TGraphControl::LoadFromFile(const std::filesystem::path& filename)
 {
-    TMemoryStream document(ReadFileBytes(filename));
+    TMemoryStream document(ReadDocumentFile(filename, DocumentSizeLimit));
     LoadFromStream(document);
 }
 
@@ -354,7 +373,7 @@ void TGraphControl::MergeFromStream(TStream& stream, int offsetX, int offsetY)
 
 void TGraphControl::MergeFromFile(const std::filesystem::path& filename, int offsetX, int offsetY)
 {
-    TMemoryStream document(ReadFileBytes(filename));
+    TMemoryStream document(ReadDocumentFile(filename, DocumentSizeLimit));
     MergeFromStream(document, offsetX, offsetY);
 }
 

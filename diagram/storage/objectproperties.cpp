@@ -241,7 +241,11 @@ const TExtraProperty kCommonExtra[] = {
              return;
          if (static_cast<uint64_t>(n) > payload.Remaining())
              throw EReadError();
-         TMemoryStream data(payload.Bytes().subspan(4, static_cast<size_t>(n)));
+         // The stored bytes alone, in the block they were read into rather than a copy of it.
+         std::vector<uint8_t> bytes = payload.TakeBytes();
+         bytes.erase(bytes.begin(), bytes.begin() + 4);
+         bytes.resize(static_cast<size_t>(n));
+         TMemoryStream data(std::move(bytes));
          o.Owner()->FireObjectRead(&o, data);
      }},
 };

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TStream
@@ -41,6 +42,8 @@ public:
     TMemoryStream() = default;
     // A copy of the bytes, positioned at the start.
     explicit TMemoryStream(std::span<const uint8_t> bytes) : fData(bytes.begin(), bytes.end()) {}
+    // Takes the bytes over without copying them (a document read from a file is held once).
+    explicit TMemoryStream(std::vector<uint8_t>&& bytes) : fData(std::move(bytes)) {}
 
     size_t Read(void* buffer, size_t count) override;
     void Write(const void* buffer, size_t count) override;

@@ -29,6 +29,14 @@ public:
     using EGraphStreamError::EGraphStreamError;
 };
 
+// The bytes do not begin with the document signature: not a plan document at all, as opposed to one
+// that is damaged. The message is EGraphStreamError's own.
+class EGraphSignatureError : public EGraphStreamError
+{
+public:
+    EGraphSignatureError() = default;
+};
+
 // An object entry names a class that is not registered.
 class EClassNotFound : public EGraphStreamError
 {

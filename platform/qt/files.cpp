@@ -1,7 +1,5 @@
 #include "platform/files.h"
 
-#include <QFile>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,18 +13,6 @@
 #include <string_view>
 
 #include "platform/errors.h"
-
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path)
-{
-    QFile file(QFile::decodeName(path.native().c_str()));
-    const std::string quoted = "\"" + path.string() + "\"";
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPlatformError("Cannot open file " + quoted + ". " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EPlatformError("Cannot read file " + quoted + ". " + file.errorString().toStdString());
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
 
 namespace {
 
@@ -149,7 +135,136 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
     return true;
 }
 
+// --- Reading -----------------------------------------------------------------------------------------
+
+std::string ReadFailureMessage(TFileReadFailure failure, const std::filesystem::path& path, int error,
+                               uint64_t limit)
+{
+    switch (failure) {
+    case TFileReadFailure::frCannotOpen:
+        return "Cannot open file " + Quoted(path) + ". " + std::strerror(error);
+    case TFileReadFailure::frDirectory:
+        return Quoted(path) + " is a folder, not a file";
+    case TFileReadFailure::frDevice:
+        return Quoted(path) + " is a device, not a file";
+    case TFileReadFailure::frSocket:
+        return Quoted(path) + " is a socket, not a file";
+    case TFileReadFailure::frTooLarge:
+        return Quoted(path) + " is larger than " + std::to_string(limit >> 20) +
+               " MB, the most a document may be";
+    case TFileReadFailure::frReadFailed:
+        break;
+    }
+    return "Cannot read file " + Quoted(path) + ". " + std::strerror(error);
+}
+
+class TDescriptor
+{
+public:
+    explicit TDescriptor(int fd) : fFd(fd) {}
+    ~TDescriptor() { ::close(fFd); }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+
+private:
+    int fFd;
+};
+
+// Reads until count bytes came or the end; answers how many came, or -1 with errno set.
+ssize_t ReadFully(int fd, uint8_t* buffer, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd, buffer + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 } // namespace
+
+EFileReadError::EFileReadError(TFileReadFailure failure, const std::filesystem::path& path, int systemError,
+                               uint64_t limit)
+    : EPlatformError(ReadFailureMessage(failure, path, systemError, limit)), fFailure(failure), fPath(path),
+      fSystemError(systemError), fLimit(limit)
+{
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, const TFileReadLimits& limits)
+{
+    // Not blocking while opening: a FIFO without a writer would hold the open for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st = {};
+        // A socket cannot be opened at all; say what it is rather than "No such device".
+        if (::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            throw EFileReadError(TFileReadFailure::frSocket, path, error);
+        throw EFileReadError(TFileReadFailure::frCannotOpen, path, error);
+    }
+    const TDescriptor file(fd);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        throw EFileReadError(TFileReadFailure::frReadFailed, path, errno);
+    if (S_ISDIR(st.st_mode))
+        throw EFileReadError(TFileReadFailure::frDirectory, path, EISDIR);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        throw EFileReadError(TFileReadFailure::frDevice, path, 0);
+    if (S_ISSOCK(st.st_mode))
+        throw EFileReadError(TFileReadFailure::frSocket, path, 0);
+    // From here reads wait for a pipe's writer.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw EFileReadError(TFileReadFailure::frReadFailed, path, errno);
+
+    // The start first: a file that is not what was asked for is refused for that, whatever its size.
+    const uint64_t limit = limits.MaxBytes;
+    std::vector<uint8_t> bytes(std::min<uint64_t>(limits.StartBytes, limit));
+    ssize_t n = ReadFully(fd, bytes.data(), bytes.size());
+    if (n < 0)
+        throw EFileReadError(TFileReadFailure::frReadFailed, path, errno);
+    bytes.resize(static_cast<size_t>(n));
+    if (limits.CheckStart)
+        limits.CheckStart(bytes);
+    // A regular file's size is known: one beyond the limit is refused before the rest is read. Files
+    // of /proc show 0 and are read as streams.
+    const uint64_t known = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    if (known > limit)
+        throw EFileReadError(TFileReadFailure::frTooLarge, path, 0, limit);
+    if (bytes.size() < limits.StartBytes)
+        return bytes; // the end came already
+
+    if (known > bytes.size()) {
+        // The one buffer the file needs; a file that grew since is read on as a stream below.
+        const size_t start = bytes.size();
+        bytes.resize(static_cast<size_t>(known));
+        n = ReadFully(fd, bytes.data() + start, bytes.size() - start);
+        if (n < 0)
+            throw EFileReadError(TFileReadFailure::frReadFailed, path, errno);
+        bytes.resize(start + static_cast<size_t>(n));
+        if (bytes.size() < known)
+            return bytes; // shrank while read
+    }
+    // A stream: appended in blocks, so memory follows what came and not what might come.
+    uint8_t block[64 * 1024];
+    for (;;) {
+        n = ReadFully(fd, block, sizeof block);
+        if (n < 0)
+            throw EFileReadError(TFileReadFailure::frReadFailed, path, errno);
+        if (n == 0)
+            break;
+        if (static_cast<uint64_t>(n) > limit - bytes.size())
+            throw EFileReadError(TFileReadFailure::frTooLarge, path, 0, limit);
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    return bytes;
+}
 
 void WriteFileAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size)
 {

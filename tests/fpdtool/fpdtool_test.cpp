@@ -1,12 +1,13 @@
 // Runs the real fpdtool over the golden folders of tests/data, one named case per folder: each folder
 // holds an input document and what the tool must make of it (expected.json for dump,
-// expected_error.txt for a document that must fail, expected.fpd for a re-save or merge with add.fpd,
-// expected_export_error.txt for a plan that loads but is too big to export, expected_areas.json for
-// the rooms and areas of a plan).
+// expected_error.txt for a document that must fail, "{input}" standing for its path, expected.fpd
+// for a re-save or merge with add.fpd, expected_export_error.txt for a plan that loads but is too
+// big to export, expected_areas.json for the rooms and areas of a plan).
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -32,6 +33,11 @@ struct TRun
 TRun Fpdtool(const QStringList& args)
 {
     QProcess p;
+    // The messages are compared in English, whatever the locale of the machine running the tests.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANGUAGE", "en");
+    env.insert("LC_ALL", "en_US.UTF-8");
+    p.setProcessEnvironment(env);
     p.start(FPDTOOL_PATH, args);
     EXPECT_TRUE(p.waitForFinished(120000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -151,7 +157,11 @@ TEST_P(FpdtoolGoldenError, FailsWithItsMessage)
     const TRun r = Fpdtool({"check", Q(Data(c))});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, Slurp(Data(c, "expected_error.txt")));
+    // "{input}" stands for the document's path in a message that names it.
+    std::string expected = Slurp(Data(c, "expected_error.txt"));
+    if (const size_t at = expected.find("{input}"); at != std::string::npos)
+        expected.replace(at, 7, Data(c).string());
+    EXPECT_EQ(r.Err, expected);
 }
 
 TEST_P(FpdtoolGoldenOwnForm, ResaveIsByteExact)

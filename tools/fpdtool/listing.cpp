@@ -12,6 +12,7 @@
 #include "designer/planelements.h"
 #include "designer/rooms.h"
 #include "diagram/graphcontrol.h"
+#include "tools/fpdtool/input.h"
 
 namespace {
 
@@ -125,12 +126,17 @@ int RunListing(const QStringList& args)
 
     RegisterPlanElements();
     TGraphControl graph;
+    const std::optional<uint64_t> sizeLimit = SizeLimitFromEnvironment();
+    if (!sizeLimit)
+        return Usage(QStringLiteral("FPDTOOL_MAX_SIZE_MB wants a whole number of MB from 1"));
+    graph.DocumentSizeLimit = *sizeLimit;
     try {
         graph.LoadFromFile(std::filesystem::path(pos[1].toStdString()));
         const TPlanAreas areas = MeasurePlan(graph);
         SaveListing(graph, areas, o, out);
     } catch (const std::exception& e) {
-        std::cerr << "fpdtool: " << e.what() << "\n";
+        const std::string line = InputFailureLine(e, std::filesystem::path(pos[1].toStdString()));
+        std::cerr << (line.empty() ? "fpdtool: " + std::string(e.what()) + "\n" : line);
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -19,8 +21,10 @@
 #include "designer/planelements.h"
 #include "designer/rooms.h"
 #include "diagram/graphcontrol.h"
+#include "i18n/translations.h"
 #include "tools/fpdtool/areas.h"
 #include "tools/fpdtool/dump.h"
+#include "tools/fpdtool/input.h"
 #include "tools/fpdtool/listing.h"
 #include "tools/fpdtool/thumbnail.h"
 
@@ -54,6 +58,9 @@ constexpr const char* kUsage =
     "                                    seconds, on more than 1 GB of memory or on an input larger\n"
     "                                    than 64 MB\n" FPDTOOL_LISTING_USAGE "\n"
     "Options:\n"
+    "  --max-size-mb MB                  read no document larger than MB megabytes (the\n"
+    "                                    FPDTOOL_MAX_SIZE_MB environment variable, else 1024); a\n"
+    "                                    file that does not begin as a plan is refused unread\n"
     "  -h, --help                        show this help\n"
     "\n"
     "Exit codes: 0 done, 1 a document could not be read or written, 2 wrong command line.\n"
@@ -114,8 +121,10 @@ int Run(const QStringList& args)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     const QCommandLineOption offset("offset", "Offset of the merged objects.", "X,Y");
+    const QCommandLineOption maxSize("max-size-mb", "Largest document read, in MB.", "MB");
     parser.addOption(help);
     parser.addOption(offset);
+    parser.addOption(maxSize);
     parser.addPositionalArgument("command", "check, dump, areas, resave, merge, export or thumbnail");
     if (!parser.parse(args))
         return UsageError(parser.errorText().toStdString());
@@ -130,6 +139,11 @@ int Run(const QStringList& args)
     const auto expect = [&](qsizetype count) { return pos.size() == count + 1; };
     if (parser.isSet(offset) && command != "merge")
         return UsageError("--offset belongs to merge");
+    std::optional<uint64_t> sizeLimit = SizeLimitFromEnvironment();
+    if (!sizeLimit)
+        return UsageError("FPDTOOL_MAX_SIZE_MB wants a whole number of MB from 1");
+    if (parser.isSet(maxSize) && !(sizeLimit = ParseSizeLimitMB(parser.value(maxSize))))
+        return UsageError("--max-size-mb wants a whole number of MB from 1");
 
     int thumbnailSize = 0;
     if (command == "thumbnail") {
@@ -156,6 +170,11 @@ int Run(const QStringList& args)
 
     RegisterPlanElements();
     TToolGraph graph;
+    graph.DocumentSizeLimit = *sizeLimit;
+    if (command == "thumbnail")
+        graph.DocumentSizeLimit = std::min<uint64_t>(graph.DocumentSizeLimit, kMaxThumbnailInputBytes);
+    // The document being read, named when it turns out not to be a plan.
+    std::filesystem::path reading = pos.size() > 1 ? PathOf(pos[1]) : std::filesystem::path();
     try {
         if (command == "check") {
             if (!expect(1))
@@ -183,6 +202,7 @@ int Run(const QStringList& args)
             if (parser.isSet(offset) && !ParseOffset(parser.value(offset), x, y))
                 return UsageError("--offset wants two integers X,Y");
             graph.LoadFromFile(PathOf(pos[1]));
+            reading = PathOf(pos[2]);
             graph.MergeFromFile(PathOf(pos[2]), x, y);
             graph.SaveToFile(PathOf(pos[3]));
         } else if (command == "export") {
@@ -203,7 +223,8 @@ int Run(const QStringList& args)
             return UsageError("unknown command " + command.toStdString());
         }
     } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
+        const std::string line = InputFailureLine(e, reading);
+        std::cerr << (line.empty() ? e.what() + std::string("\n") : line);
         return kExitDocument;
     }
     return kExitOk;
@@ -227,5 +248,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     QGuiApplication app(argc, argv);
+    // Messages about the documents read speak the user's language, as the designer does.
+    const TTranslations translations(QStringLiteral("domiplan"));
     return Run(args);
 }
