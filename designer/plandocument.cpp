@@ -394,24 +394,24 @@ void TPlanDocument::Load(const std::filesystem::path& path, bool readOnly)
 {
     // The file is read whole first; if it does not load, the plan on the canvas comes back from a
     // snapshot taken before, with its modified state, so nothing of the old plan is lost or renamed.
-    LoadBytes(ReadFileBytes(path), path, readOnly);
+    // What is not a plan, or is larger than a plan may be, is refused before it is read whole.
+    LoadBytes(TGraphControl::ReadDocumentFile(path, fGraph.DocumentSizeLimit), path, readOnly);
 }
 
-void TPlanDocument::Recover(const std::vector<uint8_t>& bytes, const std::filesystem::path& documentPath)
+void TPlanDocument::Recover(std::vector<uint8_t> bytes, const std::filesystem::path& documentPath)
 {
-    LoadBytes(bytes, documentPath, false);
+    LoadBytes(std::move(bytes), documentPath, false);
     // What was recovered is not on disk yet.
     fGraph.SetModified(true);
 }
 
-void TPlanDocument::LoadBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& path,
-                              bool readOnly)
+void TPlanDocument::LoadBytes(std::vector<uint8_t>&& bytes, const std::filesystem::path& path, bool readOnly)
 {
     const bool wasModified = fGraph.Modified(); // saving the snapshot clears it
     TMemoryStream before;
     fGraph.SaveToStream(before);
     try {
-        TMemoryStream in(bytes);
+        TMemoryStream in(std::move(bytes)); // the file's bytes, not a copy of them
         fGraph.LoadFromStream(in);
     } catch (...) {
         before.SetPosition(0);

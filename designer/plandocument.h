@@ -118,11 +118,13 @@ public:
     // After the unsaved-changes question: an empty, untitled plan. False when the user cancelled.
     bool New(TPlanPrompt& prompt);
     // Replaces the plan by the file at zoom 100, read-only (cmViewOnly) or for editing (cmEdit). A file
-    // that fails to read raises its error and leaves the plan, its name and its state as they were.
+    // that fails to read raises its error and leaves the plan, its name and its state as they were;
+    // one that is not a plan, or larger than the graph's DocumentSizeLimit, is refused before it is
+    // read whole (see TGraphControl::ReadDocumentFile, and DescribeReadError for the user's words).
     void Load(const std::filesystem::path& path, bool readOnly);
     // Replaces the plan by a recovery copy's bytes, for editing under the name of the document it
     // was a copy of (untitled when empty). Fails as Load does, leaving everything as it was.
-    void Recover(const std::vector<uint8_t>& bytes, const std::filesystem::path& documentPath);
+    void Recover(std::vector<uint8_t> bytes, const std::filesystem::path& documentPath);
     // The export: JPEG (filter 1) or bitmap (any other) of the whole plan; a missing extension is
     // added by the filter. Answers the file written.
     std::filesystem::path Export(std::filesystem::path path, int filterIndex);
@@ -131,7 +133,7 @@ public:
     TActionInput ActionInput(bool clipboardHasPlan) const;
 
 private:
-    void LoadBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& name, bool readOnly);
+    void LoadBytes(std::vector<uint8_t>&& bytes, const std::filesystem::path& name, bool readOnly);
 
     TGraphControl& fGraph;
     std::filesystem::path fProgramFolder;

@@ -32,6 +32,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "designer/dimensions.h"
 #include "designer/palette.h"
 #include "designer/planelements.h"
@@ -816,6 +818,18 @@ void THouseDesigner::HideCaptionEditor()
 
 // --- Files ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The largest plan the window reads: Documents/MaxSizeMB in the settings, 1024 MB unless set there.
+// Read at each opening, so a changed setting needs no restart.
+void ApplyDocumentSizeLimit(TGraphControl& graph)
+{
+    const qlonglong mb = QSettings().value(QStringLiteral("Documents/MaxSizeMB"), 1024).toLongLong();
+    graph.DocumentSizeLimit = static_cast<uint64_t>(std::clamp<qlonglong>(mb, 1, qlonglong{1} << 20)) << 20;
+}
+
+} // namespace
+
 TPlanPrompt::TAnswer THouseDesigner::AskSaveChanges()
 {
     if (Scripted && Scripted->SaveChanges)
@@ -863,10 +877,15 @@ void THouseDesigner::LoadDocument(const std::filesystem::path& path, bool readOn
 {
     fUndo->Commit(tr("编辑"));
     fUndo->Suspend();
+    ApplyDocumentSizeLimit(fCanvas->Graph());
     try {
         fDocument->Load(path, readOnly);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The plan came back as it was; its steps still hold.
+        fUndo->Rebase();
+        // Which file, what is wrong with it and that nothing changed, in the interface language.
+        throw std::runtime_error(OpenErrorText(e, path).toStdString());
+    } catch (...) {
         fUndo->Rebase();
         throw;
     }
@@ -1107,13 +1126,16 @@ void THouseDesigner::OfferRecovery()
             continue;
         }
         try {
-            fDocument->Recover(ReadFileBytes(PathOf(copy.CopyPath)), PathOf(copy.DocumentPath));
+            ApplyDocumentSizeLimit(fCanvas->Graph());
+            fDocument->Recover(
+                TGraphControl::ReadDocumentFile(PathOf(copy.CopyPath), fCanvas->Graph().DocumentSizeLimit),
+                PathOf(copy.DocumentPath));
         } catch (const std::exception& e) {
             const QString aside = fRecovery->MoveAside(copy);
             if (!Scripted)
-                QMessageBox::warning(
-                    this, AppTitleText(),
-                    tr("恢复副本无法读取：%1\n它已移到 %2").arg(QString::fromUtf8(e.what()), aside));
+                QMessageBox::warning(this, AppTitleText(),
+                                     tr("恢复副本无法读取：%1\n它已移到 %2")
+                                         .arg(ReadErrorText(e, PathOf(copy.CopyPath)), aside));
             continue;
         }
         fRecovery->Discard(copy);

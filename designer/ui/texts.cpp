@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "designer/plandocument.h"
+#include "designer/readerrors.h"
 #include "designer/rooms.h"
 
 namespace {
@@ -53,30 +54,49 @@ QString TitleText(const TPlanDocument& document)
     return name + separator + AppTitleText();
 }
 
+namespace {
+
+// The arguments go in where the translation puts %1, %2, ...; they are not read again.
+QString Filled(const QString& templ, const std::vector<std::u16string>& args)
+{
+    QString line;
+    for (qsizetype i = 0; i < templ.size(); ++i) {
+        const QChar c = templ[i];
+        if (c == QLatin1Char('%') && i + 1 < templ.size() && templ[i + 1] >= QLatin1Char('1') &&
+            templ[i + 1] <= QLatin1Char('9')) {
+            const size_t n = static_cast<size_t>(templ[i + 1].unicode() - u'1');
+            if (n < args.size())
+                line += Q(args[n]);
+            ++i;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
 QString ProblemsText(const std::vector<TPlanProblem>& problems)
 {
     QStringList lines;
     for (const TPlanProblem& p : problems) {
-        if (p.Template.empty()) {
+        if (p.Template.empty())
             lines << Q(p.Message);
-            continue;
-        }
-        // The arguments go in where the translation puts %1, %2, ...; they are not read again.
-        const QString templ = Translated("Rooms", p.Template);
-        QString line;
-        for (qsizetype i = 0; i < templ.size(); ++i) {
-            const QChar c = templ[i];
-            if (c == QLatin1Char('%') && i + 1 < templ.size() && templ[i + 1] >= QLatin1Char('1') &&
-                templ[i + 1] <= QLatin1Char('9')) {
-                const size_t n = static_cast<size_t>(templ[i + 1].unicode() - u'1');
-                if (n < p.Args.size())
-                    line += Q(p.Args[n]);
-                ++i;
-            } else {
-                line += c;
-            }
-        }
-        lines << line;
+        else
+            lines << Filled(Translated("Rooms", p.Template), p.Args);
     }
     return lines.join(Translated("Rooms", u"；"));
+}
+
+QString ReadErrorText(const std::exception& error, const std::filesystem::path& path)
+{
+    const TReadErrorText text = DescribeReadError(error, path);
+    return Filled(Translated("Documents", text.Template), text.Args);
+}
+
+QString OpenErrorText(const std::exception& error, const std::filesystem::path& path)
+{
+    return ReadErrorText(error, path) + QLatin1Char('\n') +
+           QCoreApplication::translate("Documents", "屏幕上的户型图没有改变。");
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <exception>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -23,3 +25,8 @@ QString AppTitleText();
 // The document's title (TPlanDocument::Title) with the program's name and the name of a never
 // saved plan in the interface language; a file's own name is shown as it is.
 QString TitleText(const TPlanDocument& document);
+// Why the document at path could not be read (DescribeReadError), translated (context "Documents").
+QString ReadErrorText(const std::exception& error, const std::filesystem::path& path);
+// The message of an open that failed: which file, what is wrong with it, and that the plan on screen
+// is as it was.
+QString OpenErrorText(const std::exception& error, const std::filesystem::path& path);
