@@ -232,9 +232,11 @@ TEST_F(FpdtoolInput, WhatIsNotAPlanIsRefusedForWhatItIsAtTheCostOfAPlainRun)
         {(Dir() / "missing.fpd").string(), "was not found"},
     };
     for (const auto& c : cases) {
-        for (const char* command : {"check", "dump", "thumbnail"}) {
+        for (const char* command : {"check", "dump", "listing", "thumbnail"}) {
             SCOPED_TRACE(c.Input + " " + command);
             std::vector<std::string> args = {command, c.Input};
+            if (std::string(command) == "listing")
+                args.insert(args.end(), {(Dir() / "out.png").string(), "--max-size-mb", "1024"});
             if (std::string(command) == "thumbnail")
                 args.insert(args.end(), {(Dir() / "out.png").string(), "128"});
             const TMeasuredRun r = Fpdtool(args, kEnglish);

@@ -64,8 +64,9 @@ int RunListing(const QStringList& args)
     const QCommandLineOption disclaimer("disclaimer", "", "TEXT");
     const QCommandLineOption date("date", "", "YYYY-MM-DD");
     const QCommandLineOption buildingArea("building-area", "", "TEXT");
+    const QCommandLineOption maxSize("max-size-mb", "", "MB");
     parser.addOptions({size, dpi, title, legend, noLegend, scaleBar, noScaleBar, northArrow, noNorthArrow,
-                       logo, style, noFurniture, quality, disclaimer, date, buildingArea});
+                       logo, style, noFurniture, quality, disclaimer, date, buildingArea, maxSize});
     if (!parser.parse(args))
         return Usage(parser.errorText());
     const QStringList pos = parser.positionalArguments();
@@ -126,9 +127,11 @@ int RunListing(const QStringList& args)
 
     RegisterPlanElements();
     TGraphControl graph;
-    const std::optional<uint64_t> sizeLimit = SizeLimitFromEnvironment();
+    std::optional<uint64_t> sizeLimit = SizeLimitFromEnvironment();
     if (!sizeLimit)
         return Usage(QStringLiteral("FPDTOOL_MAX_SIZE_MB wants a whole number of MB from 1"));
+    if (parser.isSet(maxSize) && !(sizeLimit = ParseSizeLimitMB(parser.value(maxSize))))
+        return Usage(QStringLiteral("--max-size-mb wants a whole number of MB from 1"));
     graph.DocumentSizeLimit = *sizeLimit;
     try {
         graph.LoadFromFile(std::filesystem::path(pos[1].toStdString()));
