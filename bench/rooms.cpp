@@ -1,12 +1,18 @@
 // Rooms and areas of a 500-wall plan: measured from scratch (goal under 20 ms), and brought up to date
 // by the measurer after one wall moved, as while it is dragged (goal under 5 ms). Two plans: flats
 // standing apart (ten walls each, door gaps, a bathroom, a stub), and one building whose rooms all
-// share their walls, where every wall touches every other through its neighbours.
+// share their walls, where every wall touches every other through its neighbours. Then tower floors
+// of 500, 5,000 and 20,000 walls from scratch (goals 500 ms at 5,000, 2 s at 20,000), and the hostile
+// plans, each to be answered (areas, or the complexity problem) within the 2 s budget.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
 
 #include "benchkit.h"
 #include "designer/planelements.h"
 #include "designer/rooms.h"
+#include "flats.h"
 
 namespace {
 
@@ -29,7 +35,7 @@ void Window(TGraphControl& g, const TRect& r)
 }
 
 // Flats of ten walls, 8 m x 6 m, on a grid: the wall that moves is each flat's first partition.
-std::vector<TWallLine*> FillFlats(TGraphControl& g, int walls)
+std::vector<TWallLine*> FillFlatsApart(TGraphControl& g, int walls)
 {
     std::vector<TWallLine*> moving;
     g.BeginUpdate();
@@ -119,11 +125,11 @@ template <class Fill> void AfterMovingAWall(benchmark::State& state, Fill fill)
 
 void BM_RoomsFromScratch_Flats(benchmark::State& state)
 {
-    FromScratch(state, FillFlats);
+    FromScratch(state, FillFlatsApart);
 }
 void BM_RoomsAfterMovingAWall_Flats(benchmark::State& state)
 {
-    AfterMovingAWall(state, FillFlats);
+    AfterMovingAWall(state, FillFlatsApart);
 }
 void BM_RoomsFromScratch_Building(benchmark::State& state)
 {
@@ -134,10 +140,80 @@ void BM_RoomsAfterMovingAWall_Building(benchmark::State& state)
     AfterMovingAWall(state, FillBuilding);
 }
 
+// Tower floors of flats of 25 walls (bench/flats.h), rows of 20 flats whose outer faces touch.
+void BM_RoomsFromScratch_TowerFloor(benchmark::State& state)
+{
+    TGraphControl g;
+    FillTowerFloor(g, static_cast<int>(state.range(0)) / 25);
+    size_t rooms = 0, problems = 0;
+    const double s = benchkit::TimeLoop(state, [&] {
+        const TPlanAreas a = MeasurePlan(g);
+        rooms = a.Rooms.size();
+        problems = a.Problems.size();
+        benchmark::DoNotOptimize(a.UsableArea);
+    });
+    state.counters["measure_ms"] = s * 1e3;
+    state.counters["rooms"] = static_cast<double>(rooms);
+    state.counters["problems"] = static_cast<double>(problems);
+}
+
+TWallLine* HostileWall(TGraphControl& g, const TPoints& points, int width)
+{
+    auto* wall = TGraphLink::CreateNew<TWallLine>(&g, nullptr, points, nullptr);
+    wall->Pen().SetWidth(width);
+    return wall;
+}
+
+// The three plans that used to run for minutes: 0, 1,000 level and 1,000 upright walls crossing;
+// 1, one wall drawn 5,000 times on the same line (around a named room); 2, one wall of 5,000 points
+// scribbled back and forth across itself. too_complex says which got the problem instead of areas.
+void BM_RoomsHostile(benchmark::State& state)
+{
+    TGraphControl g;
+    g.BeginUpdate();
+    switch (state.range(0)) {
+    case 0:
+        for (int i = 0; i < 1000; ++i) {
+            HostileWall(g, {{-10, i * 20}, {19990, i * 20}}, 4);
+            HostileWall(g, {{i * 20, -10}, {i * 20, 19990}}, 4);
+        }
+        break;
+    case 1:
+        HostileWall(g, {{0, 0}, {258, 0}, {258, 208}, {0, 208}, {0, 0}}, 8);
+        for (int i = 0; i < 5000; ++i)
+            HostileWall(g, {{0, 0}, {258, 0}}, 8);
+        Name(g, u"客厅", 129, 104);
+        break;
+    default: {
+        TPoints points;
+        uint32_t seed = 12345;
+        for (int i = 0; i < 5000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            points.push_back({i % 2 ? 1000 : 0, static_cast<int>(seed >> 22)});
+        }
+        HostileWall(g, points, 8);
+        break;
+    }
+    }
+    g.EndUpdate();
+    bool tooComplex = false;
+    size_t rooms = 0;
+    const double s = benchkit::TimeLoop(state, [&] {
+        const TPlanAreas a = MeasurePlan(g);
+        tooComplex = !a.Problems.empty() && a.Problems.front().Kind == TPlanProblem::TKind::pkTooComplex;
+        rooms = a.Rooms.size();
+    });
+    state.counters["answer_ms"] = s * 1e3;
+    state.counters["too_complex"] = tooComplex ? 1 : 0;
+    state.counters["rooms"] = static_cast<double>(rooms);
+}
+
 BENCHMARK(BM_RoomsFromScratch_Flats)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomsAfterMovingAWall_Flats)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomsFromScratch_Building)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomsAfterMovingAWall_Building)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomsFromScratch_TowerFloor)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoomsHostile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -28,6 +28,8 @@ namespace {
 constexpr double kSquareMetres = (CentimetresPerUnit / 100) * (CentimetresPerUnit / 100);
 // Differences below this many square metres are rounding, not a fault.
 constexpr double kAreaTolerance = 0.005;
+// A hole of the walls' union smaller than this many square units is a seam, not a region.
+constexpr double kNoArea = 1e-3;
 
 // --- What the plan holds -----------------------------------------------------------------------------
 
@@ -45,13 +47,19 @@ struct TWindowInput
     double Length = 0; // the longer side: how much the window counts towards the room's facing
 };
 
-struct TPlanInput
+} // namespace
+
+struct TPlanReading
 {
     std::vector<TWallInput> Walls;
     std::vector<TNameInput> Names;
     std::vector<TWindowInput> Windows;
     std::optional<double> North;
 };
+
+namespace {
+
+using TPlanInput = TPlanReading;
 
 bool Same(const BPoint& a, const BPoint& b)
 {
@@ -136,12 +144,7 @@ double CompassNorth(const TBitmap& bitmap)
     return bestDegrees;
 }
 
-bool HasText(const std::u16string& text, const std::u16string& part)
-{
-    return text.find(part) != std::u16string::npos;
-}
-
-TPlanInput ReadPlan(const TGraphControl& graph)
+TPlanInput ReadInput(const TGraphControl& graph)
 {
     TPlanInput in;
     const TGraphObjectList& objects = graph.Objects();
@@ -174,7 +177,7 @@ TPlanInput ReadPlan(const TGraphControl& graph)
             in.Names.push_back({o->ID(), text, BPoint(cx, cy), {cx, cy + textHeight / 2 + 2}});
         } else if (o->InheritsFrom(&TFPImageNode::ClassInfo)) {
             const TRect r = o->BoundsRect();
-            if (HasText(o->Hint(), u"窗")) {
+            if (o->Hint().find(u"窗") != std::u16string::npos) {
                 in.Windows.push_back({BBox(BPoint(r.Left, r.Top), BPoint(r.Right, r.Bottom)),
                                       static_cast<double>(std::max(r.Right - r.Left, r.Bottom - r.Top))});
             } else if (o->Hint() == u"方向" && !in.North) {
@@ -231,13 +234,6 @@ std::u16string Format(const char* format, double a, double b = 0)
     return s;
 }
 
-// Two decimals, rounded half to even on the hundredths.
-double Hundredths(double v)
-{
-    const double r = std::nearbyint(v * 100) / 100;
-    return r == 0 ? 0 : r;
-}
-
 std::u16string Quoted(const std::u16string& s)
 {
     return u"“" + s + u"”";
@@ -271,14 +267,36 @@ void SizeOf(const BPolygon& shape, double& width, double& depth)
     depth = ring.empty() ? 0 : MetresOf(maxV - minV);
 }
 
-std::u16string FacingOf(const BPolygon& shape, const TPlanInput& in)
+// The windows by their boxes, so that each room looks only at the windows near it.
+TBoxTree WindowTree(const TPlanInput& in)
+{
+    std::vector<std::pair<BBox, int>> boxes;
+    for (size_t i = 0; i < in.Windows.size(); ++i)
+        boxes.emplace_back(in.Windows[i].Box, static_cast<int>(i));
+    return TBoxTree(boxes.begin(), boxes.end());
+}
+
+std::u16string FacingOf(const BPolygon& shape, const TPlanInput& in, const TBoxTree& windows)
 {
     if (!in.North)
         return {};
     const BRing& ring = shape.outer();
     double sumX = 0, sumY = 0, bestWeight = 0, bestX = 0, bestY = 0;
     bool any = false;
-    for (const TWindowInput& window : in.Windows) {
+    // Windows whose box, two units larger, meets the room's; in the plan's order.
+    BBox reach = bg::return_envelope<BBox>(ring);
+    bg::set<bg::min_corner, 0>(reach, bg::get<bg::min_corner, 0>(reach) - 2);
+    bg::set<bg::min_corner, 1>(reach, bg::get<bg::min_corner, 1>(reach) - 2);
+    bg::set<bg::max_corner, 0>(reach, bg::get<bg::max_corner, 0>(reach) + 2);
+    bg::set<bg::max_corner, 1>(reach, bg::get<bg::max_corner, 1>(reach) + 2);
+    std::vector<std::pair<BBox, int>> found;
+    windows.query(bgi::intersects(reach), std::back_inserter(found));
+    std::vector<int> near;
+    for (const auto& f : found)
+        near.push_back(f.second);
+    std::sort(near.begin(), near.end());
+    for (const int w : near) {
+        const TWindowInput& window = in.Windows[w];
         BBox near = window.Box;
         bg::set<bg::min_corner, 0>(near, bg::get<bg::min_corner, 0>(near) - 2);
         bg::set<bg::min_corner, 1>(near, bg::get<bg::min_corner, 1>(near) - 2);
@@ -338,23 +356,24 @@ std::u16string FacingOf(const BPolygon& shape, const TPlanInput& in)
 
 struct TRoomMeasurer::TState
 {
-    const TGraphControl& Graph;
+    const TGraphControl* Graph;
     TAreaOptions Options;
     TComponentCache Cache;
     TUnionCache Unions;
     std::optional<TPlanInput> Read; // what Areas measured
     TPlanAreas Areas;
-    TState(const TGraphControl& graph, TAreaOptions options) : Graph(graph), Options(options) {}
+    TState(const TGraphControl* graph, TAreaOptions options) : Graph(graph), Options(options) {}
 };
 
 namespace {
 
 TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponentCache* cache,
-                   TUnionCache* unions)
+                   TUnionCache* unions, TBudget& budget)
 {
     TPlanAreas out;
     out.NorthDegrees = in.North;
-    const std::vector<TPiece> pieces = BuildPieces(in.Walls, options.DoorGapUnits);
+    std::vector<std::pair<int, int>> runs; // walls drawn along each other, made one body
+    const std::vector<TPiece> pieces = BuildPieces(in.Walls, options.DoorGapUnits, budget, &runs);
 
     // Components: pieces whose boxes touch (union-find over an R-tree).
     std::vector<int> parent(pieces.size());
@@ -374,6 +393,7 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
         const TBoxTree tree(boxes.begin(), boxes.end());
         std::vector<std::pair<BBox, int>> found;
         for (size_t i = 0; i < pieces.size(); ++i) {
+            budget.Tick();
             found.clear();
             tree.query(bgi::intersects(pieces[i].Box), std::back_inserter(found));
             for (const auto& f : found) {
@@ -393,6 +413,11 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
     std::vector<double> outsideWalls; // of each wall polygon, in square units
     std::vector<uint32_t> overlapping;
     int overlapCount = 0;
+    for (const auto& [a, b] : runs) {
+        ++overlapCount;
+        overlapping.push_back(in.Walls[a].ID);
+        overlapping.push_back(in.Walls[b].ID);
+    }
     for (const auto& [first, list] : members) {
         TComponentKey key = KeyOf(pieces, list);
         std::shared_ptr<const TComponentResult> result;
@@ -402,7 +427,7 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
                 result = it->second;
         }
         if (!result)
-            result = MeasureComponent(pieces, list, in.Walls, unions, unions ? &usedUnions : nullptr);
+            result = MeasureComponent(pieces, list, in.Walls, unions, unions ? &usedUnions : nullptr, budget);
         for (size_t k = 0; k < result->Union.size(); ++k) {
             wallPolygons.push_back(result->Union[k]);
             outsideWalls.push_back(result->OutsideWallArea[k]);
@@ -415,6 +440,14 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
         if (cache)
             used.emplace(std::move(key), result);
     }
+    size_t regionCount = 0;
+    for (const BPolygon& p : wallPolygons)
+        regionCount += p.inners().size();
+    // More regions than may be counted (walls close rooms by T-junctions too, which the crossings
+    // do not tell): their outlines, names and facings would run on.
+    if (regionCount > budget.MaxRegions())
+        throw TTooComplex{};
+    budget.Check();
     if (cache)
         *cache = std::move(used);
     // Cells of the components measured again stay for the next step of a drag.
@@ -434,8 +467,11 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
     for (size_t p = 0; p < wallPolygons.size(); ++p)
         for (size_t r = 0; r < wallPolygons[p].inners().size(); ++r) {
             const BRing& ring = wallPolygons[p].inners()[r];
-            holes.push_back({static_cast<int>(p), static_cast<int>(r), std::abs(bg::area(ring)),
-                             bg::return_envelope<BBox>(ring)});
+            // Where walls cut at their crossing meet, the union may leave a hole of no area.
+            const double area = std::abs(bg::area(ring));
+            if (area > kNoArea)
+                holes.push_back(
+                    {static_cast<int>(p), static_cast<int>(r), area, bg::return_envelope<BBox>(ring)});
         }
     std::vector<int> holder(wallPolygons.size(), -1); // the hole a polygon stands in
     {
@@ -499,6 +535,7 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
     std::u16string outsideNames;
     std::vector<std::pair<BBox, int>> found;
     for (size_t n = 0; n < in.Names.size(); ++n) {
+        budget.Tick();
         const TNameInput& name = in.Names[n];
         found.clear();
         regionTree.query(bgi::contains(name.Centre), std::back_inserter(found));
@@ -531,7 +568,9 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
             unassignedArea += regions[r].Area;
         }
     std::sort(rooms.begin(), rooms.end());
+    const TBoxTree windows = WindowTree(in);
     for (const auto& [n, r] : rooms) {
+        budget.Tick();
         const TNameInput& name = in.Names[n];
         TRoomInfo room;
         room.Name = name.Text;
@@ -543,7 +582,7 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
         room.Area = regions[r].Area * kSquareMetres;
         SizeOf(regions[r].Shape, room.Width, room.Depth);
         room.LabelAt = name.LabelAt;
-        room.Facing = FacingOf(regions[r].Shape, in);
+        room.Facing = FacingOf(regions[r].Shape, in, windows);
         roomArea += regions[r].Area;
         out.Rooms.push_back(std::move(room));
     }
@@ -556,7 +595,8 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
     std::vector<std::u16string> names;
     for (const TRoomInfo& room : out.Rooms)
         names.push_back(room.Name);
-    out.Layout = LayoutSummary(names);
+    out.Counts = LayoutCountsOf(names);
+    out.Layout = LayoutSummary(out.Counts);
 
     // What does not add up is said, never hidden.
     if (out.Rooms.empty())
@@ -606,13 +646,22 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
 
 namespace {
 
-// The measure runs while the plan paints: a shape the geometry cannot take becomes a problem said in
-// the status bar and the legend, never an exception out of a paint.
+// The measure runs while the plan paints: a shape the geometry cannot take, or a plan beyond the
+// budget, becomes a problem said in the status bar and the legend, never an exception out of a paint
+// nor a paint that does not end. A measure called off (TCalledOff) goes to the caller.
 TPlanAreas GuardedMeasure(const TPlanInput& in, const TAreaOptions& options, TComponentCache* cache,
-                          TUnionCache* unions)
+                          TUnionCache* unions, const std::atomic<bool>* cancel = nullptr)
 {
+    TBudget budget(options.BudgetSeconds, options.MaxRegions, cancel);
     try {
-        return Measure(in, options, cache, unions);
+        return Measure(in, options, cache, unions, budget);
+    } catch (const TTooComplex&) {
+        // The caches stay as they were: a measure commits them only when it is done.
+        TPlanAreas out;
+        out.NorthDegrees = in.North;
+        out.Problems.push_back(MakeProblem(TPlanProblem::TKind::pkTooComplex,
+                                           DP_TRANSLATE_NOOP("Rooms", "平面过于复杂，无法计算面积"), {}));
+        return out;
     } catch (const std::exception&) {
         if (cache)
             cache->clear();
@@ -629,34 +678,32 @@ TPlanAreas GuardedMeasure(const TPlanInput& in, const TAreaOptions& options, TCo
 
 } // namespace
 
-TPlanProblem MakeProblem(TPlanProblem::TKind kind, std::u16string_view messageTemplate,
-                         std::vector<std::u16string> args, std::vector<uint32_t> ids)
-{
-    TPlanProblem problem{kind, {}, std::move(ids), std::u16string(messageTemplate), std::move(args)};
-    for (size_t i = 0; i < messageTemplate.size(); ++i) {
-        const char16_t c = messageTemplate[i];
-        if (c == u'%' && i + 1 < messageTemplate.size() && messageTemplate[i + 1] >= u'1' &&
-            messageTemplate[i + 1] <= u'9') {
-            const size_t n = static_cast<size_t>(messageTemplate[i + 1] - u'1');
-            if (n < problem.Args.size())
-                problem.Message += problem.Args[n];
-            ++i;
-        } else {
-            problem.Message += c;
-        }
-    }
-    return problem;
-}
-
 TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options)
 {
-    return GuardedMeasure(ReadPlan(graph), options, nullptr, nullptr);
+    return GuardedMeasure(ReadInput(graph), options, nullptr, nullptr);
+}
+
+std::shared_ptr<const TPlanReading> ReadPlan(const TGraphControl& graph)
+{
+    return std::make_shared<const TPlanReading>(ReadInput(graph));
+}
+
+bool SameReading(const TPlanReading& a, const TPlanReading& b)
+{
+    return Same(a, b);
+}
+
+TPlanAreas MeasureReading(const TPlanReading& reading, const TAreaOptions& options)
+{
+    return GuardedMeasure(reading, options, nullptr, nullptr);
 }
 
 TRoomMeasurer::TRoomMeasurer(const TGraphControl& graph, TAreaOptions options)
-    : fState(new TState(graph, options))
+    : fState(new TState(&graph, options))
 {
 }
+
+TRoomMeasurer::TRoomMeasurer(TAreaOptions options) : fState(new TState(nullptr, options)) {}
 
 TRoomMeasurer::~TRoomMeasurer()
 {
@@ -665,54 +712,18 @@ TRoomMeasurer::~TRoomMeasurer()
 
 const TPlanAreas& TRoomMeasurer::Areas()
 {
-    TPlanInput in = ReadPlan(fState->Graph);
+    return *Measure(ReadInput(*fState->Graph));
+}
+
+const TPlanAreas* TRoomMeasurer::Measure(const TPlanReading& in, const std::atomic<bool>* cancel)
+{
     if (fState->Read && Same(*fState->Read, in))
-        return fState->Areas;
-    fState->Areas = GuardedMeasure(in, fState->Options, &fState->Cache, &fState->Unions);
-    fState->Read = std::move(in);
-    return fState->Areas;
-}
-
-// --- Texts -------------------------------------------------------------------------------------------
-
-std::u16string AreaText(double squareMetres)
-{
-    return Format("%.2f", Hundredths(squareMetres)) + u" m²";
-}
-
-std::u16string SizeText(double widthMetres, double depthMetres)
-{
-    return Format("%.2f x %.2f m", Hundredths(widthMetres), Hundredths(depthMetres));
-}
-
-TRoomKind RoomKindOf(const std::u16string& name)
-{
-    if (HasText(name, u"阳"))
-        return TRoomKind::rkBalcony;
-    if (HasText(name, u"厨"))
-        return TRoomKind::rkKitchen;
-    if (HasText(name, u"卫") || HasText(name, u"厕") || HasText(name, u"浴") || HasText(name, u"洗手间"))
-        return TRoomKind::rkBathroom;
-    if (HasText(name, u"厅") || HasText(name, u"餐"))
-        return TRoomKind::rkLiving;
-    // A store room (储藏室, 储物间) is no bedroom, though it may be called 房.
-    if (HasText(name, u"储"))
-        return TRoomKind::rkOther;
-    if (HasText(name, u"卧") || HasText(name, u"房"))
-        return TRoomKind::rkBedroom;
-    return TRoomKind::rkOther;
-}
-
-std::u16string LayoutSummary(const std::vector<std::u16string>& names)
-{
-    int count[6] = {};
-    for (const std::u16string& n : names)
-        ++count[static_cast<int>(RoomKindOf(n))];
-    if (count[0] + count[1] + count[2] + count[3] + count[4] == 0)
-        return {};
-    std::u16string s = Format("%.0f", count[0]) + u"室" + Format("%.0f", count[1]) + u"厅" +
-                       Format("%.0f", count[2]) + u"厨" + Format("%.0f", count[3]) + u"卫";
-    if (count[4] > 0)
-        s += u" 阳台" + Format("%.0f", count[4]);
-    return s;
+        return &fState->Areas;
+    try {
+        fState->Areas = GuardedMeasure(in, fState->Options, &fState->Cache, &fState->Unions, cancel);
+    } catch (const TCalledOff&) {
+        return nullptr;
+    }
+    fState->Read = in;
+    return &fState->Areas;
 }

@@ -4,7 +4,9 @@
 // the plan as drawn; nothing of it is stored in the document.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +58,7 @@ struct TPlanProblem
         pkTwoNames,         // two room names in one region
         pkOverlappingWalls, // walls that overlap, so the parts do not add up to the whole
         pkSumMismatch,      // rooms + walls + unassigned regions differ from the total
+        pkTooComplex,       // the measure ran out of its budget: no rooms or areas
     };
     TKind Kind;
     std::u16string Message;
@@ -74,6 +77,20 @@ struct TAreaOptions
 {
     // Door gaps up to this many plan units are closed when finding regions (default 60 = 1.20 m).
     double DoorGapUnits = 60;
+    // What one measure may cost: past either, it stops with pkTooComplex instead of running on
+    // (walls crossing by the thousand, a wall scribbled over itself).
+    double BudgetSeconds = 2;
+    size_t MaxRegions = 20000;
+};
+
+// How many rooms of each kind the plan has, for the layout summary.
+struct TLayoutCounts
+{
+    int Bedrooms = 0;  // 室
+    int Living = 0;    // 厅
+    int Kitchens = 0;  // 厨
+    int Bathrooms = 0; // 卫
+    int Balconies = 0; // 阳台
 };
 
 struct TPlanAreas
@@ -90,6 +107,7 @@ struct TPlanAreas
                                                 // its outside walls (pillars and partitions)
     double UnassignedArea = 0;                  // m²
     std::u16string Layout;                      // "3室2厅1厨1卫", 阳台 listed apart ("…1卫 阳台1")
+    TLayoutCounts Counts;                       // what Layout says, with its zeros
     std::optional<double> NorthDegrees;         // where north points, clockwise from up; from the
                                                 // compass rose element, none without one
     std::vector<TPlanProblem> Problems;         // empty when everything adds up
@@ -99,6 +117,14 @@ struct TPlanAreas
 // Measures the plan from scratch.
 TPlanAreas MeasurePlan(const TGraphControl& graph, const TAreaOptions& options = {});
 
+// What the measure reads of a plan (walls, room names, windows, the compass), copied from the graph
+// so that the measure can run on another thread while the graph goes on changing.
+struct TPlanReading;
+std::shared_ptr<const TPlanReading> ReadPlan(const TGraphControl& graph);
+// Whether two readings measure the same.
+bool SameReading(const TPlanReading& a, const TPlanReading& b);
+TPlanAreas MeasureReading(const TPlanReading& reading, const TAreaOptions& options = {});
+
 // Keeps the measure of one graph and brings it up to date after edits cheaply enough to follow a
 // drag: the walls' bodies are unioned by connected group and, within a group, by cells of a quadtree,
 // and only the groups and cells whose walls changed are unioned again. Areas() reads the plan anew
@@ -107,12 +133,17 @@ class TRoomMeasurer
 {
 public:
     explicit TRoomMeasurer(const TGraphControl& graph, TAreaOptions options = {});
+    // A measurer of readings only (Areas() is not for it).
+    explicit TRoomMeasurer(TAreaOptions options);
     ~TRoomMeasurer();
     TRoomMeasurer(const TRoomMeasurer&) = delete;
     TRoomMeasurer& operator=(const TRoomMeasurer&) = delete;
 
     // The measure of the plan as it is now.
     const TPlanAreas& Areas();
+    // The measure of a reading, on any one thread at a time; null when cancel was set before it
+    // was done (the measurer then keeps what it had).
+    const TPlanAreas* Measure(const TPlanReading& reading, const std::atomic<bool>* cancel = nullptr);
 
 private:
     struct TState;
@@ -123,5 +154,8 @@ private:
 std::u16string AreaText(double squareMetres);                    // "12.34 m²"
 std::u16string SizeText(double widthMetres, double depthMetres); // "3.60 x 4.20 m"
 TRoomKind RoomKindOf(const std::u16string& name);
-// The layout summary of a set of room names: "3室2厅1厨1卫".
+// The layout summary of a set of room names: "3室2厅1厨1卫", the kinds a plan has none of left out
+// ("1室1厅" for a flat without kitchen or bathroom).
+TLayoutCounts LayoutCountsOf(const std::vector<std::u16string>& names);
+std::u16string LayoutSummary(const TLayoutCounts& counts);
 std::u16string LayoutSummary(const std::vector<std::u16string>& names);

@@ -4,35 +4,13 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <numeric>
 #include <optional>
+#include <set>
 
 namespace wallbodies {
 
 namespace {
-
-// Coordinates on a fine binary grid, so that walls drawn to the same point meet exactly.
-double Snap(double v)
-{
-    return std::nearbyint(v * 256) / 256;
-}
-
-TPiece MakePiece(BPoint a, BPoint b, double width, double capA, double capB)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double length = std::hypot(dx, dy);
-    const double ux = dx / length, uy = dy / length, nx = -uy * width / 2, ny = ux * width / 2;
-    const double ax = a.x() - ux * capA, ay = a.y() - uy * capA, bx = b.x() + ux * capB,
-                 by = b.y() + uy * capB;
-    TPiece p;
-    p.Quad = {BPoint(Snap(ax + nx), Snap(ay + ny)), BPoint(Snap(bx + nx), Snap(by + ny)),
-              BPoint(Snap(bx - nx), Snap(by - ny)), BPoint(Snap(ax - nx), Snap(ay - ny))};
-    p.Box = BBox(BPoint(std::min({p.Quad[0].x(), p.Quad[1].x(), p.Quad[2].x(), p.Quad[3].x()}),
-                        std::min({p.Quad[0].y(), p.Quad[1].y(), p.Quad[2].y(), p.Quad[3].y()})),
-                 BPoint(std::max({p.Quad[0].x(), p.Quad[1].x(), p.Quad[2].x(), p.Quad[3].x()}),
-                        std::max({p.Quad[0].y(), p.Quad[1].y(), p.Quad[2].y(), p.Quad[3].y()})));
-    p.Width = width;
-    return p;
-}
 
 BPolygon PolygonOf(const TPiece& p)
 {
@@ -44,162 +22,7 @@ BPolygon PolygonOf(const TPiece& p)
     return poly;
 }
 
-bool QuadContains(const TPiece& p, BPoint pt, double tolerance)
-{
-    // Convex: inside when on the same side of every edge (either winding).
-    int sign = 0;
-    for (int i = 0; i < 4; ++i) {
-        const BPoint& a = p.Quad[i];
-        const BPoint& b = p.Quad[(i + 1) % 4];
-        const double ex = b.x() - a.x(), ey = b.y() - a.y();
-        const double len = std::hypot(ex, ey);
-        if (len == 0)
-            continue;
-        const double side = (ex * (pt.y() - a.y()) - ey * (pt.x() - a.x())) / len;
-        if (std::abs(side) <= tolerance)
-            continue;
-        const int s = side > 0 ? 1 : -1;
-        if (sign == 0)
-            sign = s;
-        else if (s != sign) {
-            // Outside this edge: only within the tolerance counts.
-            return false;
-        }
-    }
-    return true;
-}
-
-// Distance along the ray from origin in direction d to where it enters the quad; none when it misses.
-std::optional<double> RayEntry(BPoint origin, double dx, double dy, const TPiece& p)
-{
-    std::optional<double> best;
-    for (int i = 0; i < 4; ++i) {
-        const BPoint& a = p.Quad[i];
-        const BPoint& b = p.Quad[(i + 1) % 4];
-        const double ex = b.x() - a.x(), ey = b.y() - a.y();
-        const double denom = dx * ey - dy * ex;
-        if (std::abs(denom) < 1e-12)
-            continue;
-        const double wx = a.x() - origin.x(), wy = a.y() - origin.y();
-        const double t = (wx * ey - wy * ex) / denom;
-        const double u = (wx * dy - wy * dx) / denom;
-        if (t >= 0 && u >= -1e-9 && u <= 1 + 1e-9 && (!best || t < *best))
-            best = t;
-    }
-    return best;
-}
-
 } // namespace
-
-std::vector<TPiece> BuildPieces(const std::vector<TWallInput>& walls, double gap)
-{
-    std::vector<TPiece> pieces;
-    for (int w = 0; w < static_cast<int>(walls.size()); ++w) {
-        const TWallInput& wall = walls[w];
-        for (size_t k = 1; k < wall.Points.size(); ++k) {
-            TPiece p =
-                MakePiece(wall.Points[k - 1], wall.Points[k], wall.Width, wall.Width / 2, wall.Width / 2);
-            p.Wall = w;
-            p.Segment = static_cast<int>(k - 1);
-            pieces.push_back(p);
-        }
-    }
-    const size_t segmentCount = pieces.size();
-    std::vector<std::pair<BBox, int>> boxes;
-    boxes.reserve(segmentCount);
-    for (size_t i = 0; i < segmentCount; ++i)
-        boxes.emplace_back(pieces[i].Box, static_cast<int>(i));
-    const TBoxTree tree(boxes.begin(), boxes.end());
-
-    struct TFreeEnd
-    {
-        BPoint At;
-        double Dx, Dy; // outwards along its segment
-        int Piece;
-    };
-    std::vector<TFreeEnd> freeEnds;
-    std::vector<std::pair<BBox, int>> found;
-    for (size_t i = 0; i < segmentCount; ++i) {
-        const TPiece& p = pieces[i];
-        const TWallInput& wall = walls[p.Wall];
-        const int last = static_cast<int>(wall.Points.size()) - 2;
-        const bool closed = bg::equals(wall.Points.front(), wall.Points.back());
-        for (int end = 0; end < 2; ++end) {
-            if (closed || (end == 0 && p.Segment != 0) || (end == 1 && p.Segment != last))
-                continue;
-            const BPoint at = end == 0 ? wall.Points[p.Segment] : wall.Points[p.Segment + 1];
-            const BPoint from = end == 0 ? wall.Points[p.Segment + 1] : wall.Points[p.Segment];
-            found.clear();
-            tree.query(bgi::intersects(BBox(BPoint(at.x() - 1, at.y() - 1), BPoint(at.x() + 1, at.y() + 1))),
-                       std::back_inserter(found));
-            const bool touches = std::any_of(found.begin(), found.end(), [&](const auto& f) {
-                return f.second != static_cast<int>(i) && QuadContains(pieces[f.second], at, 0.5);
-            });
-            if (touches)
-                continue;
-            const double len = bg::distance(at, from);
-            freeEnds.push_back(
-                {at, (at.x() - from.x()) / len, (at.y() - from.y()) / len, static_cast<int>(i)});
-        }
-    }
-    for (size_t e = 0; e < freeEnds.size(); ++e) {
-        const TFreeEnd& end = freeEnds[e];
-        const TPiece own = pieces[end.Piece]; // a copy: bridges are added to pieces below
-        const double reach = gap + own.Width / 2 + 1;
-        const BPoint far(end.At.x() + end.Dx * reach, end.At.y() + end.Dy * reach);
-        found.clear();
-        tree.query(
-            bgi::intersects(BBox(BPoint(std::min(end.At.x(), far.x()), std::min(end.At.y(), far.y())),
-                                 BPoint(std::max(end.At.x(), far.x()), std::max(end.At.y(), far.y())))),
-            std::back_inserter(found));
-        std::optional<double> hit;
-        double hitWidth = 1;
-        for (const auto& f : found) {
-            if (f.second == end.Piece)
-                continue;
-            const auto t = RayEntry(end.At, end.Dx, end.Dy, pieces[f.second]);
-            if (t && (!hit || *t < *hit)) {
-                hit = t;
-                hitWidth = pieces[f.second].Width;
-            }
-        }
-        if (hit && *hit - own.Width / 2 <= gap) {
-            const BPoint to(end.At.x() + end.Dx * *hit, end.At.y() + end.Dy * *hit);
-            if (*hit > 0) {
-                TPiece bridge = MakePiece(end.At, to, own.Width, 0, std::min(hitWidth, 2.0) / 2);
-                pieces.push_back(bridge);
-            }
-            continue;
-        }
-        // Walls that do not line up: the nearest free end ahead.
-        std::optional<size_t> partner;
-        double partnerDistance = 0;
-        for (size_t o = 0; o < freeEnds.size(); ++o) {
-            if (o == e || freeEnds[o].Piece == end.Piece)
-                continue;
-            const double vx = freeEnds[o].At.x() - end.At.x(), vy = freeEnds[o].At.y() - end.At.y();
-            if (std::abs(vx) > reach + 8 || std::abs(vy) > reach + 8)
-                continue;
-            const double d = std::hypot(vx, vy);
-            if (d == 0 || (vx * end.Dx + vy * end.Dy) < d * 0.7)
-                continue;
-            const double clear = d - (own.Width + pieces[freeEnds[o].Piece].Width) / 2;
-            if (clear <= gap && (!partner || d < partnerDistance)) {
-                partner = o;
-                partnerDistance = d;
-            }
-        }
-        // Each end of such a pair adds the same bridge; the union takes it once. Its ends are flat:
-        // a wall's body reaches half its width beyond its end point every way, so the bridge's
-        // corners stay inside the walls it joins and never notch the rooms beside them.
-        if (partner) {
-            const double otherWidth = pieces[freeEnds[*partner].Piece].Width;
-            const double w = std::min(own.Width, otherWidth);
-            pieces.push_back(MakePiece(end.At, freeEnds[*partner].At, w, 0, 0));
-        }
-    }
-    return pieces;
-}
 
 // --- Unions ------------------------------------------------------------------------------------------
 
@@ -245,14 +68,79 @@ BMulti UnionAll(std::vector<BMulti> parts)
     return std::move(parts.front());
 }
 
+// The union of a cell's quarters. Only what lies where the quarters meet can change: a hole no other
+// quarter reaches (a room closed inside one quarter) is taken out before the union and put back in
+// the polygon that covers it after, so that a cell's work follows its quarters' borders, not the
+// rooms inside them (a floor of thousands of rooms unions rings along four seams per cell).
+BMulti UnionOfQuarters(std::vector<BMulti> parts)
+{
+    if (parts.size() < 2)
+        return UnionAll(std::move(parts));
+    std::vector<std::vector<BBox>> boxes(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p)
+        for (const BPolygon& polygon : parts[p])
+            boxes[p].push_back(bg::return_envelope<BBox>(polygon.outer()));
+    const auto reached = [&](size_t own, const BBox& box) {
+        for (size_t q = 0; q < parts.size(); ++q)
+            if (q != own)
+                for (const BBox& b : boxes[q])
+                    if (bg::intersects(box, b))
+                        return true;
+        return false;
+    };
+    std::vector<std::pair<BRing, BBox>> kept;
+    for (size_t p = 0; p < parts.size(); ++p)
+        for (BPolygon& polygon : parts[p]) {
+            auto& holes = polygon.inners();
+            size_t stay = 0;
+            for (size_t h = 0; h < holes.size(); ++h) {
+                const BBox box = bg::return_envelope<BBox>(holes[h]);
+                if (!reached(p, box)) {
+                    kept.emplace_back(std::move(holes[h]), box);
+                    continue;
+                }
+                if (stay != h)
+                    holes[stay] = std::move(holes[h]);
+                ++stay;
+            }
+            holes.resize(stay);
+        }
+    BMulti u = UnionAll(std::move(parts));
+    if (kept.empty())
+        return u;
+    std::vector<std::pair<BBox, int>> outlines;
+    for (size_t k = 0; k < u.size(); ++k)
+        outlines.emplace_back(bg::return_envelope<BBox>(u[k].outer()), static_cast<int>(k));
+    const TBoxTree tree(outlines.begin(), outlines.end());
+    std::vector<std::pair<BBox, int>> found;
+    for (auto& [ring, box] : kept) {
+        // The hole's ring lies within the walls around it: inside the polygon that took them in.
+        found.clear();
+        tree.query(bgi::covers(box), std::back_inserter(found));
+        int into = -1;
+        for (const auto& f : found)
+            if (into < 0 || f.second < into) {
+                BPolygon outline;
+                outline.outer() = u[f.second].outer();
+                if (bg::covered_by(ring.front(), outline))
+                    into = f.second;
+            }
+        if (into >= 0)
+            u[into].inners().push_back(std::move(ring));
+    }
+    return u;
+}
+
 struct TUnionTree
 {
     const std::vector<TPiece>& Pieces;
     const TUnionCache* Previous;
     TUnionCache* Used;
+    TBudget& Budget;
 
     std::shared_ptr<const BMulti> Union(const std::vector<int>& members, double x0, double y0, double size)
     {
+        Budget.Check();
         // The cell is part of the key: the same walls unioned by other cells give the same shape
         // only up to rounding, and a measure kept up to date must equal one made from scratch.
         TComponentKey key = KeyOf(Pieces, members);
@@ -285,7 +173,7 @@ struct TUnionTree
                 if (!quarters[q].empty())
                     parts.push_back(*Union(quarters[q], x0 + (q & 1) * half, y0 + (q >> 1) * half, half));
         }
-        auto result = std::make_shared<const BMulti>(UnionAll(std::move(parts)));
+        auto result = std::make_shared<const BMulti>(UnionOfQuarters(std::move(parts)));
         if (Used)
             Used->emplace(std::move(key), result);
         return result;
@@ -311,7 +199,7 @@ bool Overlapping(const TPiece& a, const TPiece& b)
 // inner walls inside an outside wall count as outside wall.
 std::vector<double> OutsideWallAreas(const BMulti& unioned, const std::vector<TPiece>& pieces,
                                      const std::vector<int>& members, const TUnionCache* previous,
-                                     TUnionCache* used)
+                                     TUnionCache* used, TBudget& budget)
 {
     std::vector<double> areas(unioned.size(), 0.0);
     std::vector<std::vector<int>> outside(unioned.size());
@@ -336,6 +224,7 @@ std::vector<double> OutsideWallAreas(const BMulti& unioned, const std::vector<TP
     const TBoxTree sideTree(sides.begin(), sides.end());
     std::vector<std::pair<BBox, int>> found;
     for (int m : members) {
+        budget.Tick();
         const TPiece& piece = pieces[m];
         BPoint centre((piece.Quad[0].x() + piece.Quad[2].x()) / 2,
                       (piece.Quad[0].y() + piece.Quad[2].y()) / 2);
@@ -394,6 +283,7 @@ std::vector<double> OutsideWallAreas(const BMulti& unioned, const std::vector<TP
             if (auto it = previous->find(key); it != previous->end())
                 u = it->second;
         if (!u) {
+            budget.Check();
             std::vector<BMulti> parts;
             for (int m : outside[k])
                 parts.push_back(BMulti{PolygonOf(pieces[m])});
@@ -411,7 +301,8 @@ std::vector<double> OutsideWallAreas(const BMulti& unioned, const std::vector<TP
 std::shared_ptr<const TComponentResult> MeasureComponent(const std::vector<TPiece>& pieces,
                                                          const std::vector<int>& members,
                                                          const std::vector<TWallInput>& walls,
-                                                         const TUnionCache* previous, TUnionCache* used)
+                                                         const TUnionCache* previous, TUnionCache* used,
+                                                         TBudget& budget)
 {
     auto result = std::make_shared<TComponentResult>();
     BBox all = pieces[members.front()].Box;
@@ -422,27 +313,37 @@ std::shared_ptr<const TComponentResult> MeasureComponent(const std::vector<TPiec
     double size = 64;
     while (x0 + size < bg::get<bg::max_corner, 0>(all) || y0 + size < bg::get<bg::max_corner, 1>(all))
         size *= 2;
-    TUnionTree tree{pieces, previous, used};
+    TUnionTree tree{pieces, previous, used, budget};
     result->Union = *tree.Union(members, x0, y0, size);
-    result->OutsideWallArea = OutsideWallAreas(result->Union, pieces, members, previous, used);
+    result->OutsideWallArea = OutsideWallAreas(result->Union, pieces, members, previous, used, budget);
+    // Pairs whose boxes meet, from an R-tree, in the order of the members.
+    std::vector<std::pair<BBox, int>> boxes;
+    boxes.reserve(members.size());
+    for (size_t i = 0; i < members.size(); ++i)
+        boxes.emplace_back(pieces[members[i]].Box, static_cast<int>(i));
+    const TBoxTree boxTree(boxes.begin(), boxes.end());
+    std::vector<std::pair<BBox, int>> found;
+    std::vector<int> near;
     for (size_t i = 0; i < members.size(); ++i) {
         const TPiece& a = pieces[members[i]];
         if (a.Wall < 0)
             continue;
-        for (size_t j = i + 1; j < members.size(); ++j) {
+        found.clear();
+        boxTree.query(bgi::intersects(a.Box), std::back_inserter(found));
+        near.clear();
+        for (const auto& f : found)
+            if (f.second > static_cast<int>(i))
+                near.push_back(f.second);
+        std::sort(near.begin(), near.end());
+        for (const int j : near) {
+            budget.Tick();
             const TPiece& b = pieces[members[j]];
-            if (b.Wall < 0 || !bg::intersects(a.Box, b.Box))
+            if (b.Wall < 0)
                 continue;
-            if (a.Wall == b.Wall) {
-                const TWallInput& wall = walls[a.Wall];
-                const int last = static_cast<int>(wall.Points.size()) - 2;
-                const bool closed = bg::equals(wall.Points.front(), wall.Points.back());
-                const int d = std::abs(a.Segment - b.Segment);
-                if (d == 1 || (closed && d == last))
-                    continue;
-            }
+            if (a.Wall == b.Wall && Neighbours(walls, a.Wall, a.Segment, b.Segment))
+                continue;
             if (Overlapping(a, b))
-                result->Overlaps.emplace_back(static_cast<int>(i), static_cast<int>(j));
+                result->Overlaps.emplace_back(static_cast<int>(i), j);
         }
     }
     return result;

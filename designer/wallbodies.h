@@ -1,7 +1,7 @@
 // The walls of a plan as bodies for the rooms and areas (rooms.cpp): each wall segment widened to its
-// pen as a quadrilateral, bridges across door gaps, and the union of the bodies that touch, kept by
-// their content so that a measure kept up to date unions only what changed. Boost.Geometry types;
-// nothing here is for use beyond the measure of rooms.
+// pen as a quadrilateral, bridges across door gaps (wallpieces.cpp), and the union of the bodies that
+// touch, kept by their content so that a measure kept up to date unions only what changed
+// (wallbodies.cpp). Boost.Geometry types; nothing here is for use beyond the measure of rooms.
 #pragma once
 
 // Optimised builds see the rescaling policy of Boost.Geometry's overlays as maybe uninitialised: a
@@ -17,6 +17,8 @@
 #pragma GCC diagnostic pop
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -34,6 +36,36 @@ using BRing = BPolygon::ring_type;
 using BMulti = bg::model::multi_polygon<BPolygon>;
 using BBox = bg::model::box<BPoint>;
 using BLine = bg::model::linestring<BPoint>;
+
+// What one measure may spend: a plan of any shape answers within its time, and one whose walls would
+// close more regions than it may count is refused before the unions start. Check() throws
+// TTooComplex once the time is up, TCalledOff when the caller no longer wants the answer.
+struct TTooComplex
+{
+};
+struct TCalledOff
+{
+};
+
+class TBudget
+{
+public:
+    TBudget(double seconds, size_t maxRegions, const std::atomic<bool>* cancel = nullptr);
+    void Check() const;
+    // Check() every few hundred calls, for inner loops.
+    void Tick()
+    {
+        if ((++fTicks & 255) == 0)
+            Check();
+    }
+    size_t MaxRegions() const { return fMaxRegions; }
+
+private:
+    std::chrono::steady_clock::time_point fDeadline;
+    size_t fMaxRegions;
+    const std::atomic<bool>* fCancel;
+    unsigned fTicks = 0;
+};
 
 // A wall as drawn: its polyline (repeated points dropped, at least two points) and pen width.
 struct TWallInput
@@ -86,12 +118,21 @@ using TUnionCache = std::unordered_map<TComponentKey, std::shared_ptr<const BMul
 
 using TBoxTree = bgi::rtree<std::pair<BBox, int>, bgi::quadratic<16>>;
 
+// Whether two segments of one wall follow each other in its polyline (their joint is no overlap).
+bool Neighbours(const std::vector<TWallInput>& walls, int wall, int s, int t);
+
 // The key of a group of pieces: their quads, widths and kinds in order, hashed.
 TComponentKey KeyOf(const std::vector<TPiece>& pieces, const std::vector<int>& members);
 
 // Segment bodies, then bridges over the door gaps: a free end of a wall (touching no other wall)
 // that looks at another wall, or at another free end, at most gap units away is joined to it.
-std::vector<TPiece> BuildPieces(const std::vector<TWallInput>& walls, double gap);
+// Segments of one width lying along each other by more than a joint are one body (a wall drawn a
+// thousand times costs what one costs); each such pair of walls goes to overlaps. Walls crossing
+// each other (or themselves) are cut at their crossings, so that no body reaches across the plan and
+// the quadtree's cells stay local. More crossings than the budget's regions throw TTooComplex before
+// any union is made.
+std::vector<TPiece> BuildPieces(const std::vector<TWallInput>& walls, double gap, TBudget& budget,
+                                std::vector<std::pair<int, int>>* overlaps = nullptr);
 
 // The union of the pieces (members: indices into pieces, one connected group) and the pairs of wall
 // pieces that lie along each other. Cell unions found in previous are taken from it; every cell
@@ -99,6 +140,7 @@ std::vector<TPiece> BuildPieces(const std::vector<TWallInput>& walls, double gap
 std::shared_ptr<const TComponentResult> MeasureComponent(const std::vector<TPiece>& pieces,
                                                          const std::vector<int>& members,
                                                          const std::vector<TWallInput>& walls,
-                                                         const TUnionCache* previous, TUnionCache* used);
+                                                         const TUnionCache* previous, TUnionCache* used,
+                                                         TBudget& budget);
 
 } // namespace wallbodies

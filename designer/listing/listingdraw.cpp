@@ -195,7 +195,8 @@ TListingModel ListingModel(const TPlanAreas& areas, const TListingOptions& optio
     }
     bool noRoomsSaid = false;
     for (const TPlanProblem& p : areas.Problems) {
-        noRoomsSaid = noRoomsSaid || p.Kind == TPlanProblem::TKind::pkNoRooms;
+        noRoomsSaid = noRoomsSaid || p.Kind == TPlanProblem::TKind::pkNoRooms ||
+                      p.Kind == TPlanProblem::TKind::pkTooComplex;
         m.Notes << QStringLiteral("注意：") + Q(p.Message);
     }
     if (!areas.HasRooms() && !noRoomsSaid)

@@ -337,7 +337,13 @@ TEST(RoomsTest, InnerWallsCountInTheAreaWithInnerWallsOutsideWallsDoNot)
     Wall(g, {{208, 0}, {208, 208}});
     Name(g, u"卧室", 100, 100);
     Name(g, u"客厅", 300, 100);
-    EXPECT_EQ(MeasurePlan(g).Layout, u"1室1厅0厨0卫");
+    // A flat without kitchen or bathroom: the kinds it has none of are left out of the summary,
+    // the counts keep their zeros.
+    const TPlanAreas a = MeasurePlan(g);
+    EXPECT_EQ(a.Layout, u"1室1厅");
+    EXPECT_EQ(a.Counts.Bedrooms, 1);
+    EXPECT_EQ(a.Counts.Living, 1);
+    EXPECT_EQ(a.Counts.Kitchens + a.Counts.Bathrooms + a.Counts.Balconies, 0);
 }
 
 TEST(RoomsTest, ProblemsNameTheObjectsConcerned)
@@ -367,6 +373,11 @@ TEST(RoomsTest, LayoutCountsRoomsByTheirNames)
         {{u"房", u"厅", u"厨", u"卫", u"阳", u"储"}, u"1室1厅1厨1卫 阳台1"},
         {{u"储藏室", u"衣帽间"}, u""},
         {{}, u""},
+        // Kinds the flat has none of are left out.
+        {{u"卧室", u"客厅"}, u"1室1厅"},
+        {{u"主卧", u"次卧", u"卫生间"}, u"2室1卫"},
+        {{u"厨房", u"阳台", u"阳台"}, u"1厨 阳台2"},
+        {{u"阳台"}, u"阳台1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LayoutSummary(c.Names), c.Layout);

@@ -347,6 +347,38 @@ TEST_F(ListingTest, FpdtoolGivesTheSamePixelsAsTheDrawing)
     EXPECT_EQ(RunFpdtool({"listing", QString::fromStdString(plan.string()), "out.gif"}).Code, 2);
 }
 
+// 1,000 level and 1,000 upright walls crossing: a plan whose rooms cannot be measured in time gets
+// no listing and no areas from fpdtool, but a message and exit code 1, at once; the legend of the
+// dialog's picture says why there are no areas.
+TEST_F(ListingTest, APlanTooComplexToMeasureGetsTheProblemNotAHang)
+{
+    TGraphControl grid;
+    grid.BeginUpdate();
+    for (int i = 0; i < 1000; ++i) {
+        TGraphLink::CreateNew<TWallLine>(&grid, nullptr, {{-10, i * 20}, {19990, i * 20}}, nullptr);
+        TGraphLink::CreateNew<TWallLine>(&grid, nullptr, {{i * 20, -10}, {i * 20, 19990}}, nullptr);
+    }
+    grid.EndUpdate();
+    const auto plan = PathIn(fDir, "grid.fpd");
+    grid.SaveToFile(plan);
+    const auto out = PathIn(fDir, "grid.png");
+    for (const QStringList& args : {QStringList{"areas", QString::fromStdString(plan.string())},
+                                    QStringList{"listing", QString::fromStdString(plan.string()),
+                                                QString::fromStdString(out.string())}}) {
+        SCOPED_TRACE(args.front().toStdString());
+        const TProcessResult r = RunFpdtool(args);
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_NE(r.Err.find("too complex"), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("grid.fpd"), std::string::npos) << r.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const TListingModel m = ListingModel(MeasurePlan(grid), fOptions);
+    ASSERT_EQ(m.Notes.size(), 1);
+    EXPECT_EQ(m.Notes[0], QStringLiteral("注意：平面过于复杂，无法计算面积"));
+    EXPECT_TRUE(m.Totals.empty());
+}
+
 TEST_F(ListingTest, PdfIsVectorTextAtThePrintResolution)
 {
     const auto pdf = PathIn(fDir, "flat.pdf");

@@ -89,6 +89,8 @@ const char* ProblemName(TPlanProblem::TKind kind)
         return "pkTwoNames";
     case TPlanProblem::TKind::pkOverlappingWalls:
         return "pkOverlappingWalls";
+    case TPlanProblem::TKind::pkTooComplex:
+        return "pkTooComplex";
     case TPlanProblem::TKind::pkSumMismatch:
         break;
     }
@@ -118,8 +120,11 @@ std::string AreasJson(const TPlanAreas& areas)
            ",\"wallArea\":" + Hundredths(areas.WallArea) +
            ",\"innerWallArea\":" + Hundredths(areas.InnerWallArea) +
            ",\"unassignedArea\":" + Hundredths(areas.UnassignedArea) + ",\n";
-    out += "\"layout\":" + Str(areas.Layout) +
-           ",\"north\":" + (areas.NorthDegrees ? Units(*areas.NorthDegrees) : std::string("null")) + ",\n";
+    const TLayoutCounts& c = areas.Counts;
+    out += "\"layout\":" + Str(areas.Layout) + ",\"counts\":{\"bedrooms\":" + std::to_string(c.Bedrooms) +
+           ",\"living\":" + std::to_string(c.Living) + ",\"kitchens\":" + std::to_string(c.Kitchens) +
+           ",\"bathrooms\":" + std::to_string(c.Bathrooms) + ",\"balconies\":" + std::to_string(c.Balconies) +
+           "},\"north\":" + (areas.NorthDegrees ? Units(*areas.NorthDegrees) : std::string("null")) + ",\n";
     out += "\"problems\":[";
     for (size_t i = 0; i < areas.Problems.size(); ++i) {
         const TPlanProblem& p = areas.Problems[i];
@@ -132,4 +137,14 @@ std::string AreasJson(const TPlanAreas& areas)
     }
     out += areas.Problems.empty() ? "]}\n" : "\n]}\n";
     return out;
+}
+
+std::string TooComplexText(const TPlanAreas& areas)
+{
+    for (const TPlanProblem& p : areas.Problems)
+        if (p.Kind == TPlanProblem::TKind::pkTooComplex)
+            return "the plan is too complex to measure its rooms (" + Utf16ToUtf8(p.Message) +
+                   "): its walls cross or overlap beyond what can be measured in time; no areas were "
+                   "written\n";
+    return {};
 }

@@ -10,3 +10,7 @@ struct TPlanAreas;
 // points (null without a compass rose) and what does not add up. Areas and lengths are rounded to
 // hundredths as the plan shows them.
 std::string AreasJson(const TPlanAreas& areas);
+
+// What the tool says when the measure gave up on the plan (pkTooComplex): one line for stderr, the
+// command then exits with 1. Empty when the plan was measured.
+std::string TooComplexText(const TPlanAreas& areas);

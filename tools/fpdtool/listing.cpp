@@ -12,6 +12,7 @@
 #include "designer/planelements.h"
 #include "designer/rooms.h"
 #include "diagram/graphcontrol.h"
+#include "tools/fpdtool/areas.h"
 #include "tools/fpdtool/input.h"
 
 namespace {
@@ -136,6 +137,11 @@ int RunListing(const QStringList& args)
     try {
         graph.LoadFromFile(std::filesystem::path(pos[1].toStdString()));
         const TPlanAreas areas = MeasurePlan(graph);
+        // A listing without its areas would mislead a buyer: no picture, a message and code 1.
+        if (const std::string tooComplex = TooComplexText(areas); !tooComplex.empty()) {
+            std::cerr << "fpdtool: " << pos[1].toStdString() << ": " << tooComplex;
+            return 1;
+        }
         SaveListing(graph, areas, o, out);
     } catch (const std::exception& e) {
         const std::string line = InputFailureLine(e, std::filesystem::path(pos[1].toStdString()));

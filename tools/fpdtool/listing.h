@@ -25,5 +25,6 @@
     "      --building-area TEXT          建筑面积 as given\n"
 
 // Runs the command; args is the whole command line (program, "listing", ...). Answers the exit code:
-// 0 done, 1 the plan could not be read or the picture not made or written, 2 a wrong command line.
+// 0 done, 1 the plan could not be read, its rooms not measured within the budget, or the picture not
+// made or written, 2 a wrong command line.
 int RunListing(const QStringList& args);

@@ -189,7 +189,13 @@ int Run(const QStringList& args)
             if (!expect(1))
                 return UsageError("areas takes one FILE");
             graph.LoadFromFile(PathOf(pos[1]));
-            std::cout << AreasJson(MeasurePlan(graph));
+            const TPlanAreas areas = MeasurePlan(graph);
+            // A plan beyond the measure's budget gets no half answer: a message and code 1.
+            if (const std::string tooComplex = TooComplexText(areas); !tooComplex.empty()) {
+                std::cerr << "fpdtool: " << pos[1].toStdString() << ": " << tooComplex;
+                return kExitDocument;
+            }
+            std::cout << AreasJson(areas);
         } else if (command == "resave") {
             if (!expect(2))
                 return UsageError("resave takes IN and OUT");
