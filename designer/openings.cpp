@@ -92,8 +92,11 @@ TImage Laid(const TImage& source, bool mirrored, int turns)
 // The picture turned by degrees (clockwise on screen) about its middle, into the smallest bitmap
 // holding it; each pixel takes the source pixel under its centre. Pixels outside the picture take
 // the wall's colour where they lie within halfPen of the wall line (the line at wallY of the source,
-// running along it) and white elsewhere, so that the wall goes on through the corners.
-TImage Turned(const TImage& source, double degrees, double wallY, double halfPen, TColor wallColor)
+// running along it) beyond the opening's ends, and white elsewhere, so that the wall goes on through
+// the corners and stays cut across the opening (pictures turned before walls were cut painted the
+// whole line: cut false).
+TImage Turned(const TImage& source, double degrees, double wallY, double halfPen, TColor wallColor,
+              bool cut = true)
 {
     const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
     const double w = source.W, h = source.H;
@@ -107,7 +110,7 @@ TImage Turned(const TImage& source, double degrees, double wallY, double halfPen
             const double sx = dx * c + dy * s + w / 2, sy = -dx * s + dy * c + h / 2;
             if (sx >= 0 && sy >= 0 && sx < w && sy < h)
                 out.At(x, y) = source.At(static_cast<int>(sx), static_cast<int>(sy));
-            else if (std::abs(sy - wallY) <= halfPen)
+            else if (std::abs(sy - wallY) <= halfPen && (!cut || sx < 1 || sx > w - 1))
                 out.At(x, y) = wallColor;
         }
     return out;
@@ -228,26 +231,28 @@ public:
             if (sittingAt) {
                 // Turned to a slanted wall: one of the two mirrorings of the library picture turned
                 // as that wall asks.
-                for (const bool mirrored : {false, true}) {
-                    TLevel level = Directed(*library, mirrored, halfPenNow);
-                    const double degrees = SeatDegrees(*sittingAt, Side(*sittingAt), true);
-                    if (SamePixels(Turned(level.Picture, degrees, level.WallY, halfPenNow,
-                                          sittingAt->Wall->Pen().Color()),
-                                   fCurrent))
-                        return Directed(*library, mirrored, halfPen);
-                }
+                for (const bool mirrored : {false, true})
+                    for (const bool cut : {true, false}) {
+                        TLevel level = Directed(*library, mirrored, halfPenNow);
+                        const double degrees = SeatDegrees(*sittingAt, Side(*sittingAt), true);
+                        if (SamePixels(Turned(level.Picture, degrees, level.WallY, halfPenNow,
+                                              sittingAt->Wall->Pen().Color(), cut),
+                                       fCurrent))
+                            return Directed(*library, mirrored, halfPen);
+                    }
             }
         }
         if (library && fKind == TOpeningKind::okCentred && !Lay() && sittingAt) {
             const TLevel level{*library, library->H / 2.0, false};
             const double degrees = SeatDegrees(*sittingAt, Side(*sittingAt), false);
-            for (const bool mirrored : {false, true}) {
-                TImage picture = Laid(*library, mirrored, 0);
-                if (SamePixels(
-                        Turned(picture, degrees, level.WallY, halfPenNow, sittingAt->Wall->Pen().Color()),
-                        fCurrent))
-                    return {picture, level.WallY, false};
-            }
+            for (const bool mirrored : {false, true})
+                for (const bool cut : {true, false}) {
+                    TImage picture = Laid(*library, mirrored, 0);
+                    if (SamePixels(Turned(picture, degrees, level.WallY, halfPenNow,
+                                          sittingAt->Wall->Pen().Color(), cut),
+                                   fCurrent))
+                        return {picture, level.WallY, false};
+                }
         }
         // The element's own picture, long side level, the wall through its middle.
         const bool upright = fCurrent.H > fCurrent.W;
@@ -547,6 +552,23 @@ TWallSpot SeatOf(TGraphControl& graph, const TGraphNode& element, const TOpening
     return {};
 }
 
+TOpeningGap OpeningGapOf(TGraphControl& graph, const TGraphNode& element, const TOpeningLibrary& library)
+{
+    const TWallSpot spot = SeatOf(graph, element, library);
+    if (!spot)
+        return {};
+    TSeater seater(element, library);
+    const double halfPen = HalfPen(*spot.Wall);
+    // The picture laid level has the wall running along its width.
+    const double half = seater.Level(&spot, halfPen, halfPen).Picture.W / 2.0 - 1;
+    const TRect b = element.BoundsRect();
+    const double length = std::hypot(spot.B.X - spot.A.X, spot.B.Y - spot.A.Y);
+    const double middle = TSeater::AlongOf(spot, (b.Left + b.Right) / 2.0, (b.Top + b.Bottom) / 2.0) * length;
+    if (half <= 0)
+        return {};
+    return {spot.Wall, {spot.Segment, middle - half, middle + half}};
+}
+
 // --- Mirroring ----------------------------------------------------------------------------------------
 
 namespace {
@@ -617,6 +639,16 @@ void FlipPicture(TGraphNode& element, bool horizontal)
     element.Invalidate();
 }
 
+namespace {
+
+// A flip left to right runs along walls nearer level than upright (at 45 degrees too).
+bool NearLevel(const TWallSpot& spot)
+{
+    return std::abs(spot.B.X - spot.A.X) >= std::abs(spot.B.Y - spot.A.Y);
+}
+
+} // namespace
+
 void FlipElement(TGraphNode& element, bool horizontal, const TOpeningLibrary& library)
 {
     const TWallSpot spot = SeatOf(*element.Owner(), element, library);
@@ -646,8 +678,7 @@ void FlipElement(TGraphNode& element, bool horizontal, const TOpeningLibrary& li
     // Slanted: mirrored as it lies level, then turned to the wall again; "horizontal" is along the
     // wall for walls nearer level than upright.
     TSeater seater(element, library);
-    const bool nearLevel = std::abs(std::cos(degrees * std::numbers::pi / 180)) >= std::sqrt(0.5);
-    const bool across = nearLevel != horizontal;
+    const bool across = NearLevel(spot) != horizontal;
     const int side = seater.Side(spot);
     const double cx = (b.Left + b.Right) / 2.0, cy = (b.Top + b.Bottom) / 2.0;
     TSeat seat = seater.Plan(spot, TSeater::AlongOf(spot, cx, cy), across ? -side : side, &spot, true);
@@ -664,6 +695,15 @@ void FlipElement(TGraphNode& element, bool horizontal, const TOpeningLibrary& li
               top = static_cast<int>(std::lround(my - h / 2.0));
     seat.Bounds = {left, top, left + w, top + h};
     Apply(element, std::move(seat));
+}
+
+bool FlipOpening(TGraphNode& element, TOpeningFlip flip, const TOpeningLibrary& library)
+{
+    const TWallSpot spot = SeatOf(*element.Owner(), element, library);
+    if (!spot)
+        return false;
+    FlipElement(element, (flip == TOpeningFlip::ofHinge) == NearLevel(spot), library);
+    return true;
 }
 
 // --- Dragging ----------------------------------------------------------------------------------------

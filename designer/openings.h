@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/plan/wallshape.h"
 #include "platform/types.h"
 
 class TBitmap;
@@ -83,6 +84,16 @@ bool SeatOpening(TGraphNode& element, const TWallSpot& spot, TPoint at, const TO
 // The wall segment the opening sits in now, by geometry; none when it sits in no wall.
 TWallSpot SeatOf(TGraphControl& graph, const TGraphNode& element, const TOpeningLibrary& library);
 
+// The stretch of its wall segment an opening sitting in a wall cuts out of it: its picture's width
+// along the wall less the picture's white margin, so that the wall's cut ends meet the door's jambs and
+// the window's frame. Wall is null when the element sits in no wall.
+struct TOpeningGap
+{
+    TWallLine* Wall = nullptr;
+    TWallGap Gap;
+};
+TOpeningGap OpeningGapOf(TGraphControl& graph, const TGraphNode& element, const TOpeningLibrary& library);
+
 // Mirrors the element's picture left to right (horizontal) or top to bottom. A bitmap is mirrored in
 // its stored bytes, so that mirroring twice gives back the very bytes it had.
 void FlipPicture(TGraphNode& element, bool horizontal);
@@ -90,6 +101,12 @@ void FlipPicture(TGraphNode& element, bool horizontal);
 // a flip across the wall taking it to the wall's other side (the door opens into the other room),
 // one along the wall swapping its ends (the hinge goes to the other jamb).
 void FlipElement(TGraphNode& element, bool horizontal, const TOpeningLibrary& library);
+
+// The two flips of a door sitting in a wall, whichever way the wall runs: its swing to the wall's
+// other side (it opens into the other room), or its hinge to the other jamb. False, with nothing
+// changed, for an element that sits in no wall.
+enum class TOpeningFlip { ofSwing, ofHinge };
+bool FlipOpening(TGraphNode& element, TOpeningFlip flip, const TOpeningLibrary& library);
 
 // A door or window dragged by the pointer: at every step it goes where the pointer takes it and,
 // near a wall, into the wall; it leaves the wall again when dragged away, its picture as it was.
