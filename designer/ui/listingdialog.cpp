@@ -327,22 +327,31 @@ std::vector<std::filesystem::path> TListingDialog::ExportOne()
 {
     TListingOptions o = Options();
     std::optional<std::filesystem::path> chosen;
+    TListingFormat filter = o.Format;
     if (Scripted && Scripted->SavePath) {
         chosen = *Scripted->SavePath;
+        filter = Scripted->SaveFilter.value_or(o.Format);
     } else {
-        const QString filters =
-            tr("PNG 图片 (*.png);;JPEG 图片 (*.jpg *.jpeg);;PDF 文件 (*.pdf);;SVG 文件 (*.svg)");
-        QString selected = filters.split(QStringLiteral(";;")).value(static_cast<int>(o.Format));
+        // In the order of TListingFormat.
+        const QStringList filters = {tr("PNG 图片 (*.png)"), tr("JPEG 图片 (*.jpg *.jpeg)"),
+                                     tr("PDF 文件 (*.pdf)"), tr("SVG 文件 (*.svg)")};
+        QString selected = filters.value(static_cast<int>(o.Format));
         const QString suggested = fBaseName + QLatin1Char('.') + ExtensionOf(o.Format);
-        const QString name =
-            QFileDialog::getSaveFileName(this, tr("导出房源图片"), suggested, filters, &selected);
+        const QString name = QFileDialog::getSaveFileName(this, tr("导出房源图片"), suggested,
+                                                          filters.join(QStringLiteral(";;")), &selected);
         if (!name.isEmpty())
             chosen = PathOf(name);
+        if (filters.contains(selected))
+            filter = static_cast<TListingFormat>(filters.indexOf(selected));
     }
     if (!chosen)
         return {};
-    // The file name's extension says the format when it names one.
-    ListingFormatOf(*chosen, o.Format);
+    // The file name's extension says the format when it names one; a name typed without one gets the
+    // chosen type's, as the plan's save adds ".fpd".
+    if (!ListingFormatOf(*chosen, o.Format)) {
+        o.Format = filter;
+        *chosen += (QLatin1Char('.') + ExtensionOf(filter)).toStdString();
+    }
     try {
         SaveListing(fGraph, fAreas, o, *chosen);
     } catch (const std::exception& e) {

@@ -38,6 +38,8 @@ public:
     struct TScriptedAnswers
     {
         std::optional<std::optional<std::filesystem::path>> SavePath;
+        // The file type chosen beside the name (else the format box's).
+        std::optional<TListingFormat> SaveFilter;
         std::optional<std::optional<std::filesystem::path>> Folder;
         std::optional<std::optional<std::filesystem::path>> Logo;
     };

@@ -130,6 +130,54 @@ TEST_F(ListingDialogTest, ARefusedSizeIsSaidAndNothingIsWritten)
     EXPECT_FALSE(std::filesystem::exists(PathIn(fDir, "big.png")));
 }
 
+TEST_F(ListingDialogTest, ANameTypedWithoutExtensionGetsTheChosenTypesOwn)
+{
+    TListingDialog dialog(fGraph, QStringLiteral("flat"));
+    dialog.Scripted = &fAnswers;
+    auto head = [](const std::filesystem::path& file) {
+        QFile f(QString::fromStdString(file.string()));
+        return f.open(QIODevice::ReadOnly) ? f.read(64) : QByteArray();
+    };
+    const struct
+    {
+        const char* Typed;
+        TListingFormat Filter;
+        const char* Written;
+        QByteArray Magic;
+    } cases[] = {
+        {"listing", TListingFormat::lfPng, "listing.png", "\x89PNG"},
+        {"listing", TListingFormat::lfJpeg, "listing.jpg", "\xFF\xD8\xFF"},
+        {"listing", TListingFormat::lfPdf, "listing.pdf", "%PDF-"},
+        {"listing", TListingFormat::lfSvg, "listing.svg", "<?xml"},
+        // A dot in the name is no extension of a picture.
+        {"幸福路 8.2号", TListingFormat::lfPng, "幸福路 8.2号.png", "\x89PNG"},
+        // The name's own extension says the format whatever the type chosen.
+        {"named.jpeg", TListingFormat::lfPng, "named.jpeg", "\xFF\xD8\xFF"},
+    };
+    for (const auto& c : cases) {
+        fAnswers.SavePath = PathIn(fDir, c.Typed);
+        fAnswers.SaveFilter = c.Filter;
+        const auto written = dialog.ExportOne();
+        ASSERT_EQ(written.size(), 1u) << c.Written << ": " << dialog.Message().toStdString();
+        EXPECT_EQ(written[0], PathIn(fDir, c.Written));
+        EXPECT_TRUE(head(PathIn(fDir, c.Written)).startsWith(c.Magic)) << c.Written;
+        EXPECT_TRUE(dialog.Message().contains(QString::fromUtf8(c.Written)))
+            << dialog.Message().toStdString();
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathIn(fDir, "listing")));
+    // 全部导出 names every file with its format's extension.
+    const auto folder = PathIn(fDir, "all");
+    std::filesystem::create_directory(folder);
+    fAnswers.Folder = folder;
+    TListingOptions o = dialog.Options();
+    o.Format = TListingFormat::lfJpeg;
+    dialog.SetOptions(o);
+    for (const auto& file : dialog.ExportAll()) {
+        EXPECT_EQ(file.extension(), ".jpg") << file;
+        EXPECT_TRUE(head(file).startsWith("\xFF\xD8\xFF")) << file;
+    }
+}
+
 TEST_F(ListingDialogTest, ExportAllWritesEveryPresetBrandedAndNot)
 {
     TListingDialog dialog(fGraph, QStringLiteral("flat"));
