@@ -115,29 +115,44 @@ void TRecoveryKeeper::Remove()
 
 std::vector<TRecoveryKeeper::TLeftCopy> TRecoveryKeeper::LeftCopies()
 {
+    // Every run that left something: a note, a copy, a lock or a half-written file.
+    const QDir folder(fFolder);
+    QStringList sessions;
+    for (const QString& name : folder.entryList(
+             {QStringLiteral("*.ini"), QStringLiteral("*.fpd"), QStringLiteral("*.lock")}, QDir::Files))
+        if (!name.endsWith(QLatin1String(".damaged.fpd")))
+            sessions << QFileInfo(name).completeBaseName();
+    for (const QString& name :
+         folder.entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden)) {
+        // ".<session>.fpd.saving-XXXXXX"
+        const QString target = name.mid(1).section(QStringLiteral(".saving-"), 0, 0);
+        sessions << QFileInfo(target).completeBaseName();
+    }
+    sessions.removeDuplicates();
     std::vector<TLeftCopy> found;
-    const QStringList notes = QDir(fFolder).entryList({QStringLiteral("*.ini")}, QDir::Files);
-    for (const QString& name : notes) {
-        const QString session = QFileInfo(name).completeBaseName();
-        if (session == fSession)
+    for (const QString& session : sessions) {
+        if (session == fSession || session.isEmpty())
             continue;
-        // A run that still holds its lock is alive: its copy is its own.
+        // A run that still holds its lock is alive: its files are its own.
         auto lock = std::make_unique<QLockFile>(PathOf(session, "lock"));
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0))
             continue;
-        QSettings note(PathOf(session, "ini"), QSettings::IniFormat);
         TLeftCopy copy;
         copy.Session = session;
         copy.CopyPath = PathOf(session, "fpd");
+        if (!QFileInfo::exists(copy.CopyPath)) {
+            // Nothing to offer: a note without its plan, a write cut short, a lock.
+            RemoveLeftovers(session);
+            continue; // the lock goes as it is released
+        }
+        QSettings note(PathOf(session, "ini"), QSettings::IniFormat);
         copy.DocumentPath =
             QString::fromUtf8(QByteArray::fromPercentEncoding(note.value("Recovery/Document").toByteArray()));
         copy.SavedAt = QDateTime::fromString(note.value("Recovery/SavedAt").toString(), Qt::ISODate);
-        if (!QFileInfo::exists(copy.CopyPath)) {
-            // A note without its plan tells nothing.
-            QFile::remove(PathOf(session, "ini"));
-            continue;
-        }
+        // A copy whose note was never written is whole (the plan is written first): offered as of its time.
+        if (!copy.SavedAt.isValid())
+            copy.SavedAt = QFileInfo(copy.CopyPath).lastModified().toUTC();
         fClaimed.push_back(std::move(lock));
         found.push_back(copy);
     }
@@ -146,10 +161,23 @@ std::vector<TRecoveryKeeper::TLeftCopy> TRecoveryKeeper::LeftCopies()
     return found;
 }
 
+void TRecoveryKeeper::RemoveLeftovers(const QString& session)
+{
+    QFile::remove(PathOf(session, "ini"));
+    QFile::remove(PathOf(session, "fpd"));
+    const QDir folder(fFolder);
+    for (const char* extension : {"fpd", "ini"}) {
+        const QString prefix = QLatin1Char('.') + session + QLatin1Char('.') + QLatin1String(extension);
+        for (const QString& name :
+             folder.entryList({prefix + QStringLiteral(".saving-*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 void TRecoveryKeeper::Discard(const TLeftCopy& copy)
 {
-    QFile::remove(PathOf(copy.Session, "ini"));
-    QFile::remove(PathOf(copy.Session, "fpd"));
+    RemoveLeftovers(copy.Session);
+    // Released, the dead run's lock file goes too.
     for (auto it = fClaimed.begin(); it != fClaimed.end(); ++it)
         if ((*it)->fileName() == PathOf(copy.Session, "lock")) {
             (*it)->unlock();

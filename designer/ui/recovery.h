@@ -49,7 +49,8 @@ public:
         QDateTime SavedAt;
     };
     // The copies of runs that are not running any more, newest first. Each one found is locked for
-    // this run until it is restored, discarded or moved aside.
+    // this run until it is restored, discarded or moved aside; what such runs left without a copy
+    // (half-written files, a lock) is removed on the way. A running designer's files are never touched.
     std::vector<TLeftCopy> LeftCopies();
     void Discard(const TLeftCopy& copy);
     // Keeps a copy that could not be read beside the others under a name that is never offered
@@ -58,6 +59,8 @@ public:
 
 private:
     QString PathOf(const QString& session, const char* extension) const;
+    // Removes a gone run's note, copy and half-written files (not its lock).
+    void RemoveLeftovers(const QString& session);
     void WritePending();
 
     QString fFolder;

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -504,6 +507,86 @@ TEST_F(WindowTest, PrintingWritesThePlanOntoThePage)
     EXPECT_EQ(plan.count("/Type /Page\n") + plan.count("/Type /Page\r"), 1);
     EXPECT_GT(plan.size(), blank.size() + 500);
     EXPECT_TRUE(plan.contains("/FontFile") || plan.contains("/Font"));
+}
+
+// --- Recovery leftovers ----------------------------------------------------------------------------
+
+// A lock file as a designer that has died leaves it: the lock's own format, with a process that ended.
+void WriteDeadLock(const QString& path)
+{
+    QByteArray content;
+    {
+        QLockFile lock(path);
+        ASSERT_TRUE(lock.tryLock(0));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        content = f.readAll();
+    }
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    content = QByteArray::number(pid) + content.mid(content.indexOf('\n'));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+void Touch(const QString& path, const QByteArray& bytes = "0.GS")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(Recovery, WhatADeadRunLeftGoesOnceItsCopyIsDealtWithAndALiveRunsFilesStay)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("recovery"));
+    const QDir files(folder);
+    auto all = [&] {
+        QStringList names = files.entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    // A designer still running, with a save of its copy under way.
+    TRecoveryKeeper live(folder);
+    live.Write({'0', '.', 'G', 'S'}, QStringLiteral("/plans/a.fpd"));
+    live.Flush();
+    const QString liveSession =
+        QFileInfo(files.entryList({QStringLiteral("*.lock")}).value(0)).completeBaseName();
+    ASSERT_FALSE(liveSession.isEmpty());
+    Touch(files.filePath(QLatin1Char('.') + liveSession + QStringLiteral(".fpd.saving-Ab12Cd")));
+    const QStringList liveFiles = all();
+    // One killed in the middle of writing its copy again, one killed in its first write.
+    TGraphControl plan;
+    plan.InsertNode({0, 0, 40, 40});
+    plan.SaveToFile((folder + QStringLiteral("/deadrun-1.fpd")).toStdString());
+    Touch(files.filePath(QStringLiteral("deadrun-1.ini")),
+          "[Recovery]\nDocument=\nSavedAt=2030-01-01T00:00:00Z\n");
+    Touch(files.filePath(QStringLiteral(".deadrun-1.fpd.saving-Xy34Zw")));
+    WriteDeadLock(files.filePath(QStringLiteral("deadrun-1.lock")));
+    Touch(files.filePath(QStringLiteral(".deadrun-2.fpd.saving-Qw56Er")));
+    WriteDeadLock(files.filePath(QStringLiteral("deadrun-2.lock")));
+
+    TRecoveryKeeper keeper(folder);
+    const QString own = QFileInfo(all()
+                                      .filter(QStringLiteral(".lock"))
+                                      .filter(QRegularExpression(QStringLiteral("^(?!deadrun|") +
+                                                                 liveSession + QStringLiteral(")")))
+                                      .value(0))
+                            .completeBaseName();
+    const auto copies = keeper.LeftCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].Session, QStringLiteral("deadrun-1"));
+    // Nothing to offer of the second: its leftovers are gone at once.
+    EXPECT_FALSE(all().join(' ').contains(QStringLiteral("deadrun-2")));
+    keeper.Discard(copies[0]);
+    QStringList expected = liveFiles;
+    expected << own + QStringLiteral(".lock");
+    expected.sort();
+    EXPECT_EQ(all(), expected);
 }
 
 } // namespace
