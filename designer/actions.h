@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 enum class TActionId {
     actFileNew,
@@ -28,6 +29,14 @@ enum class TActionId {
     actFileListing, // the listing picture (导出房源图片)
     actEditFlipHorizontal,
     actEditFlipVertical,
+    actViewZoomIn,
+    actViewZoomOut,
+    actViewZoom100,
+    actViewZoomFit,
+    actHelpContents,
+    actHelpAbout,
+    actEditFlipSwing, // a door in a wall opens into the room on the wall's other side
+    actEditFlipHinge, // a door in a wall hangs on its other jamb
 };
 
 // The desktop's standard key of a command, if it has one (the window maps it to its toolkit's).
@@ -44,8 +53,14 @@ enum class TStandardKey {
     skCopy,
     skPaste,
     skDelete,
-    skSelectAll
+    skSelectAll,
+    skZoomIn,
+    skZoomOut,
+    skHelp
 };
+
+// The menus of the menu bar, in their order: 文件, 编辑, 视图, 帮助.
+enum class TActionMenu { amFile, amEdit, amView, amHelp };
 
 struct TActionInfo
 {
@@ -58,10 +73,18 @@ struct TActionInfo
     bool Checkable;
     // The 16 x 16 icon's file name in the icons folder, empty when the action has no tool-bar button.
     std::string_view Icon;
+    // Where the menu bar lists the command: its menu, and its place there (lowest first; a separator
+    // goes between tens). A command added without them lands at the end of 编辑.
+    TActionMenu Menu = TActionMenu::amEdit;
+    int Order = 1000;
+    // A key of its own, as Qt's portable text ("Ctrl+R"), for a command without a standard key.
+    std::string_view Shortcut = {};
 };
 
 std::span<const TActionInfo> Actions();
 const TActionInfo& ActionInfo(TActionId id);
+// The commands of one menu in their order.
+std::vector<const TActionInfo*> MenuActions(TActionMenu menu);
 // The tool bar's buttons, in order; nullopt stands for a separator.
 struct TToolBarEntry
 {
@@ -81,6 +104,7 @@ struct TActionInput
     bool LockLinks = false;
     bool CanUndo = false;
     bool CanRedo = false;
+    bool DoorInWallSelected = false; // a selected door sits in a wall
 };
 
 struct TActionState

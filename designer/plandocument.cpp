@@ -21,6 +21,17 @@ std::u16string PathText(const std::filesystem::path& p)
     return p.u16string();
 }
 
+// The same file by another spelling too ("./a.fpd", a link to it).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code ea, eb;
+    if (std::filesystem::equivalent(a, b, ea))
+        return true;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
+
 } // namespace
 
 TPlanDocument::TPlanDocument(TGraphControl& graph, std::filesystem::path programFolder)
@@ -207,13 +218,54 @@ const TOpeningLibrary& TPlanDocument::Openings() const
 
 // --- Wall pen --------------------------------------------------------------------------------------
 
-void TPlanDocument::SetLineWidthButton(int index)
+int TPlanDocument::LineWidthOf(int index)
 {
     static constexpr int kWidths[] = {1, 4, 8};
-    if (index < 0 || index > 2)
+    return index < 0 || index > 2 ? 0 : kWidths[index];
+}
+
+void TPlanDocument::SetLineWidthButton(int index)
+{
+    if (LineWidthOf(index) == 0)
         return;
     DebugOutput(std::to_string(index));
-    WallPenWidth = kWidths[index];
+    WallPenWidth = LineWidthOf(index);
+}
+
+int TPlanDocument::PenSelectedWalls(std::optional<int> width, std::optional<uint32_t> color)
+{
+    if (fReadonly)
+        return 0;
+    std::vector<TGraphObject*> walls;
+    for (int i = 0; i < fGraph.SelectedObjects().Count(); ++i)
+        if (TGraphObject* o = fGraph.SelectedObjects().Items(i); o->InheritsFrom(&TWallLine::ClassInfo))
+            walls.push_back(o);
+    fGraph.BeginUpdate();
+    TFinally end([this] { fGraph.EndUpdate(); });
+    int changed = 0;
+    for (TGraphObject* wall : walls) {
+        const bool newWidth = width && wall->Pen().Width() != *width;
+        const bool newColor = color && wall->Pen().Color() != static_cast<TColor>(*color);
+        if (newWidth)
+            wall->Pen().SetWidth(*width);
+        if (newColor)
+            wall->Pen().SetColor(static_cast<TColor>(*color));
+        changed += newWidth || newColor ? 1 : 0;
+    }
+    return changed;
+}
+
+void TPlanDocument::ReshapeWall(TWallLine& wall, const TPoints& points, int width)
+{
+    if (fReadonly || points.size() < 2)
+        return;
+    fGraph.BeginUpdate();
+    TFinally end([this] { fGraph.EndUpdate(); });
+    TWallFollowers followers;
+    followers.Take(fGraph, {&wall}, {}, Openings());
+    wall.Pen().SetWidth(width);
+    wall.SetPolyline(points);
+    followers.Follow(fGraph, Openings());
 }
 
 void TPlanDocument::SetWallColor(uint32_t color)
@@ -225,7 +277,7 @@ void TPlanDocument::SetWallColor(uint32_t color)
 
 bool TPlanDocument::ApplyCaption(const std::u16string& text)
 {
-    if (fGraph.SelectedObjects().Count() != 1)
+    if (fReadonly || fGraph.SelectedObjects().Count() != 1)
         return false;
     TGraphObject* o = fGraph.SelectedObjects().Items(0);
     fGraph.BeginUpdate();
@@ -301,6 +353,8 @@ void TPlanDocument::ToggleLockLinks()
 
 void TPlanDocument::Rotate()
 {
+    if (fReadonly)
+        return;
     std::vector<TGraphObject*> targets;
     for (int i = 0; i < fGraph.SelectedObjects().Count(); ++i)
         if (fGraph.SelectedObjects().Items(i)->InheritsFrom(&TRectangularNode::ClassInfo))
@@ -327,6 +381,8 @@ void TPlanDocument::Rotate()
 
 void TPlanDocument::Flip(bool horizontal)
 {
+    if (fReadonly)
+        return;
     std::vector<TGraphNode*> targets;
     for (int i = 0; i < fGraph.SelectedObjects().Count(); ++i) {
         TGraphObject* o = fGraph.SelectedObjects().Items(i);
@@ -337,6 +393,24 @@ void TPlanDocument::Flip(bool horizontal)
     TFinally end([this] { fGraph.EndUpdate(); });
     for (TGraphNode* node : targets)
         FlipElement(*node, horizontal, Openings());
+}
+
+bool TPlanDocument::FlipDoors(TOpeningFlip flip)
+{
+    if (fReadonly)
+        return false;
+    std::vector<TGraphNode*> doors;
+    for (int i = 0; i < fGraph.SelectedObjects().Count(); ++i) {
+        TGraphObject* o = fGraph.SelectedObjects().Items(i);
+        if (OpeningKindOf(o) == TOpeningKind::okSwing &&
+            SeatOf(fGraph, *static_cast<TGraphNode*>(o), Openings()))
+            doors.push_back(static_cast<TGraphNode*>(o));
+    }
+    fGraph.BeginUpdate();
+    TFinally end([this] { fGraph.EndUpdate(); });
+    for (TGraphNode* door : doors)
+        FlipOpening(*door, flip, Openings());
+    return !doors.empty();
 }
 
 // --- Files -----------------------------------------------------------------------------------------
@@ -360,7 +434,7 @@ bool TPlanDocument::IsGraphSaved(TPlanPrompt& prompt)
 bool TPlanDocument::Save(TPlanPrompt& prompt)
 {
     std::filesystem::path target = fFileName;
-    if (target.empty()) {
+    if (target.empty() || fReadonly) {
         std::optional<std::filesystem::path> chosen = prompt.AskSavePath();
         fTitled = true;
         if (!chosen)
@@ -368,11 +442,20 @@ bool TPlanDocument::Save(TPlanPrompt& prompt)
         target = *chosen;
         if (!target.has_extension())
             target += ".fpd";
+        if (fReadonly && SameFile(target, fFileName)) {
+            prompt.TellReadOnlyKept(target);
+            return false;
+        }
         // The chosen name is the document's from here on, even if writing fails.
         fFileName = target;
     }
     fGraph.SaveToFile(target);
     fTitled = true;
+    if (fReadonly) {
+        // The copy is the user's own.
+        fReadonly = false;
+        fGraph.SetCommandMode(TGraphCommandMode::cmEdit);
+    }
     return true;
 }
 
@@ -447,5 +530,10 @@ TActionInput TPlanDocument::ActionInput(bool clipboardHasPlan) const
     in.ClipboardHasPlan = clipboardHasPlan;
     in.LockNodes = fGraph.LockNodes();
     in.LockLinks = fGraph.LockLinks();
+    const TGraphObjectList& selected = fGraph.SelectedObjects();
+    for (int i = 0; i < selected.Count() && !in.DoorInWallSelected; ++i)
+        in.DoorInWallSelected =
+            OpeningKindOf(selected.Items(i)) == TOpeningKind::okSwing &&
+            SeatOf(fGraph, *static_cast<const TGraphNode*>(selected.Items(i)), Openings());
     return in;
 }

@@ -17,6 +17,7 @@
 
 class TGraphControl;
 class TGraphObject;
+class TWallLine;
 
 // The questions the commands ask; the window answers them with its dialogs.
 class TPlanPrompt
@@ -28,6 +29,8 @@ public:
     virtual TAnswer AskSaveChanges() = 0;
     // The save dialog; none when the user cancels.
     virtual std::optional<std::filesystem::path> AskSavePath() = 0;
+    // Says that the file opened read-only was chosen to be saved over, which is not done.
+    virtual void TellReadOnlyKept(const std::filesystem::path& path) = 0;
 };
 
 class TPlanDocument
@@ -85,10 +88,17 @@ public:
     // The line-width buttons: 0 thin (1), 1 medium (4), 2 thick (8).
     static void SetLineWidthButton(int index);
     static void SetWallColor(uint32_t color);
+    // The pen width of a line-width button (1, 4 or 8 units), 0 for none.
+    static int LineWidthOf(int index);
+    // Gives the selected walls the pen's width or colour (what is not given stays); answers how many
+    // walls changed. Nothing changes in a plan opened read-only.
+    int PenSelectedWalls(std::optional<int> width, std::optional<uint32_t> color);
+    // Gives the wall new points and pen width at once; the doors and windows in it follow it.
+    void ReshapeWall(TWallLine& wall, const TPoints& points, int width);
 
     // --- Caption editing -----------------------------------------------------------------------------
     // The caption editor's Enter: the one selected object takes the text; false (nothing changes) when
-    // not exactly one object is selected.
+    // not exactly one object is selected or the plan was opened read-only.
     bool ApplyCaption(const std::u16string& text);
 
     // --- Editing commands ------------------------------------------------------------------------
@@ -103,17 +113,21 @@ public:
     void ToggleLockNodes();
     void ToggleLockLinks();
     // Turns every selected rectangle (pictures and text boxes included) a quarter clockwise about its
-    // centre, its picture with it.
+    // centre, its picture with it. Rotate and Flip leave a plan opened read-only as it is.
     void Rotate();
     // Mirrors the picture of every selected element left to right (horizontal) or top to bottom;
     // doors and windows in walls stay in them (see FlipElement).
     void Flip(bool horizontal);
+    // 开门方向 and 门铰链: every selected door sitting in a wall opens to the wall's other side, or
+    // hangs on its other jamb, whichever way its wall runs. False when no such door is selected.
+    bool FlipDoors(TOpeningFlip flip);
 
     // --- Files -----------------------------------------------------------------------------------
     // True when the plan may be given up: unchanged, or the user saved it or chose not to.
     bool IsGraphSaved(TPlanPrompt& prompt);
     // Saves to the document's file, asking for one when untitled; true when the plan was written.
-    // A name without an extension gets ".fpd".
+    // A name without an extension gets ".fpd". A plan opened read-only is saved under a new name
+    // (the file it came from is never written) and is the new file's, for editing, from then on.
     bool Save(TPlanPrompt& prompt);
     // After the unsaved-changes question: an empty, untitled plan. False when the user cancelled.
     bool New(TPlanPrompt& prompt);

@@ -72,6 +72,10 @@ TFPTextBoxNode* TFPTextBoxNode::Create2(TGraphControl* owner, const std::u16stri
     return FinishConstruction(new TFPTextBoxNode(owner), [&](TFPTextBoxNode* node) {
         node->SetText(append);
         node->SetBoundsRect({0, 0, 100, 40});
+        // A room name is read on the plan: 14 pixels at zoom 100, not the graph's 11 (a font of its
+        // own, stored with the name; plans drawn before keep theirs).
+        if (node->Font().Height() > -14)
+            node->Font().SetHeight(-14);
     });
 }
 

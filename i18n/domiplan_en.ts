@@ -64,12 +64,24 @@
         <translation>Lock items</translation>
     </message>
     <message>
-        <source>actEditRotate</source>
+        <source>旋转</source>
         <translation>Rotate</translation>
     </message>
     <message>
-        <source>旋转</source>
-        <translation>Rotate</translation>
+        <source>开门方向</source>
+        <translation>Door swing</translation>
+    </message>
+    <message>
+        <source>开门方向|把选中的门翻到墙的另一侧，向另一个房间开</source>
+        <translation>Door swing|Turns the selected doors to the other side of their wall, opening into the other room</translation>
+    </message>
+    <message>
+        <source>门铰链</source>
+        <translation>Door hinge</translation>
+    </message>
+    <message>
+        <source>门铰链|把选中的门的铰链换到门洞的另一边</source>
+        <translation>Door hinge|Moves the hinge of the selected doors to the other side of the opening</translation>
     </message>
     <message>
         <source>水平翻转</source>
@@ -94,6 +106,98 @@
     <message>
         <source>导出房源图片|带图例、比例尺和指北针的房源图片，可选尺寸和公司标志，供房源网站和打印</source>
         <translation>Listing picture|The plan with legend, scale bar and north arrow at the sizes listing sites take, with your logo if you like, or for print</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>打开…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>导出图片…</source>
+        <translation>Export Picture…</translation>
+    </message>
+    <message>
+        <source>打印…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>全选|选中图上的所有对象</source>
+        <translation>Select All|Selects everything on the plan</translation>
+    </message>
+    <message>
+        <source>锁定线条</source>
+        <translation>Lock Lines</translation>
+    </message>
+    <message>
+        <source>锁定线条|锁定或解锁线条，防止改动线条的端点和拐点</source>
+        <translation>Lock Lines|Locks or unlocks the lines, so their ends and corners cannot be moved</translation>
+    </message>
+    <message>
+        <source>旋转|把选中的图片顺时针旋转 90°</source>
+        <translation>Rotate|Turns the selected pictures 90° clockwise</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>放大|放大显示户型图</source>
+        <translation>Zoom In|Shows the plan larger</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>缩小|缩小显示户型图</source>
+        <translation>Zoom Out|Shows the plan smaller</translation>
+    </message>
+    <message>
+        <source>实际大小</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>实际大小|按 100% 显示户型图</source>
+        <translation>Actual Size|Shows the plan at 100%</translation>
+    </message>
+    <message>
+        <source>缩放至适合</source>
+        <translation>Zoom to Fit</translation>
+    </message>
+    <message>
+        <source>缩放至适合|缩放到整个户型图正好显示在窗口中</source>
+        <translation>Zoom to Fit|Zooms so the whole plan fills the window</translation>
+    </message>
+    <message>
+        <source>使用帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>使用帮助|在浏览器中打开使用帮助</source>
+        <translation>Help|Opens the help in the web browser</translation>
+    </message>
+    <message>
+        <source>关于户型图设计器</source>
+        <translation>About Floor Plan Designer</translation>
+    </message>
+    <message>
+        <source>关于户型图设计器|程序的版本</source>
+        <translation>About Floor Plan Designer|The program's version</translation>
     </message>
 </context>
 <context>
@@ -318,10 +422,6 @@
         <translation>Wall colour</translation>
     </message>
     <message>
-        <source>长度: %1 m (Enter 确定)</source>
-        <translation>Length: %1 m (Enter to set)</translation>
-    </message>
-    <message>
         <source>尺寸</source>
         <translation>Lengths</translation>
     </message>
@@ -523,6 +623,83 @@ It was moved to %2</translation>
         <source>比例</source>
         <translation>Scale</translation>
     </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>视图(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>缩放比例</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>%1
+版本 %2
+
+为房产经纪人绘制户型图：画墙、放门窗和家具，导出房源图片。</source>
+        <translation>%1
+Version %2
+
+Floor plans for estate agents: draw the walls, put in doors, windows and furniture, export listing pictures.</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>关于户型图设计器</source>
+        <translation>About Floor Plan Designer</translation>
+    </message>
+    <message>
+        <source>线条粗细</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>线条颜色</source>
+        <translation>Line colour</translation>
+    </message>
+    <message>
+        <source>修改墙</source>
+        <translation>Change wall</translation>
+    </message>
+    <message>
+        <source>-副本.fpd</source>
+        <translation>-copy.fpd</translation>
+    </message>
+    <message>
+        <source>“%1”是以只读方式打开的，不会被覆盖。请用另一个文件名保存。</source>
+        <translation>“%1” was opened read-only and is not written over. Save the plan under another name.</translation>
+    </message>
+</context>
+<context>
+    <name>TWallTool</name>
+    <message>
+        <source>按住左键拖动画墙；右键加拐角；输入长度后按 Enter；Shift 45°；Alt 关闭吸附</source>
+        <translation>Hold the left button and drag to draw a wall; right-click adds a corner; type a length and press Enter; Shift: 45°; Alt: no snapping</translation>
+    </message>
+    <message>
+        <source>长度: %1 m (Enter 确定)</source>
+        <translation>Length: %1 m (Enter to set)</translation>
+    </message>
+    <message>
+        <source>墙段长度（米），Enter 确定，Esc 继续拖动</source>
+        <translation>Length of the segment in metres: Enter sets it, Esc goes on dragging</translation>
+    </message>
+    <message>
+        <source>输入墙段长度（米），Enter 确定，Esc 继续拖动</source>
+        <translation>Type the length of the segment in metres: Enter sets it, Esc goes on dragging</translation>
+    </message>
 </context>
 <context>
     <name>TPlanDocument</name>
@@ -533,6 +710,57 @@ It was moved to %2</translation>
     <message>
         <source>未命名</source>
         <translation>Untitled</translation>
+    </message>
+</context>
+<context>
+    <name>TWallDialog</name>
+    <message>
+        <source>墙的尺寸</source>
+        <translation>Wall Dimensions</translation>
+    </message>
+    <message>
+        <source>各点的位置和每段墙的长度（米）。改长度时，后面的点沿墙的方向移动。</source>
+        <translation>The wall's points and the length of each segment, in metres. A changed length moves the points after it along the wall.</translation>
+    </message>
+    <message>
+        <source>X (m)</source>
+        <translation>X (m)</translation>
+    </message>
+    <message>
+        <source>Y (m)</source>
+        <translation>Y (m)</translation>
+    </message>
+    <message>
+        <source>到下一点的长度 (m)</source>
+        <translation>Length to the next point (m)</translation>
+    </message>
+    <message>
+        <source>墙的各点和各段长度</source>
+        <translation>The wall's points and segment lengths</translation>
+    </message>
+    <message>
+        <source>粗细:</source>
+        <translation>Thickness:</translation>
+    </message>
+    <message>
+        <source>细</source>
+        <translation>Thin</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>粗</source>
+        <translation>Thick</translation>
+    </message>
+    <message>
+        <source>墙的宽度</source>
+        <translation>Wall width</translation>
+    </message>
+    <message>
+        <source>宽度:</source>
+        <translation>Width:</translation>
     </message>
 </context>
 <context>
@@ -554,8 +782,20 @@ It was moved to %2</translation>
         <translation>PDF (vector, 300 ppi)</translation>
     </message>
     <message>
-        <source>PNG 图片 (*.png);;JPEG 图片 (*.jpg *.jpeg);;PDF 文件 (*.pdf);;SVG 文件 (*.svg)</source>
-        <translation>PNG pictures (*.png);;JPEG pictures (*.jpg *.jpeg);;PDF files (*.pdf);;SVG files (*.svg)</translation>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG 图片 (*.jpg *.jpeg)</source>
+        <translation>JPEG pictures (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>SVG 文件 (*.svg)</source>
+        <translation>SVG files (*.svg)</translation>
     </message>
     <message>
         <source>SVG（矢量）</source>
@@ -747,6 +987,10 @@ It was moved to %2</translation>
     <message>
         <source>墙体的形状无法计算面积，请检查交叉或重叠的墙体</source>
         <translation>The walls&apos; shapes cannot be measured; check walls that cross or overlap</translation>
+    </message>
+    <message>
+        <source>平面过于复杂，无法计算面积</source>
+        <translation>The plan is too complex to measure its areas</translation>
     </message>
     <message>
         <source>；</source>

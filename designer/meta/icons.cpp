@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <array>
 #include <functional>
 #include <numbers>
 
@@ -240,6 +241,18 @@ void Pen(QPainter& p)
     Polygon(p, {{-8.5, -1}, {-10.5, 0}, {-8.5, 1}}, Ink::Dark, ink);
 }
 
+// A magnifying glass, its lens at the top left, with what it does drawn inside.
+void Magnifier(QPainter& p, const std::function<void(QPainter&)>& inside)
+{
+    p.setPen(RoundPen(Ink::Dark, 2.2));
+    p.drawLine(QPointF(10.5, 10.5), QPointF(14.5, 14.5));
+    p.setPen(InkPen(Ink::Dark, 1.2));
+    p.setBrush(Ink::Paper);
+    p.drawEllipse(QPointF(6.5, 6.5), 5, 5);
+    p.setPen(InkPen(kBlue, 1.5));
+    inside(p);
+}
+
 struct TToolIcon
 {
     const char* Name;
@@ -348,6 +361,38 @@ const TToolIcon kToolIcons[] = {
      }},
     {"undo", "Undo", [](QPainter& p) { HookArrow(p, true); }},
     {"redo", "Redo", [](QPainter& p) { HookArrow(p, false); }},
+    {"zoomin", "Zoom In",
+     [](QPainter& p) {
+         Magnifier(p, [](QPainter& q) {
+             q.drawLine(QPointF(4, 6.5), QPointF(9, 6.5));
+             q.drawLine(QPointF(6.5, 4), QPointF(6.5, 9));
+         });
+     }},
+    {"zoomout", "Zoom Out",
+     [](QPainter& p) { Magnifier(p, [](QPainter& q) { q.drawLine(QPointF(4, 6.5), QPointF(9, 6.5)); }); }},
+    {"zoom100", "Actual Size",
+     [](QPainter& p) {
+         // 1:1 in the lens.
+         Magnifier(p, [](QPainter& q) {
+             q.setPen(InkPen(kBlue, 1));
+             q.drawLine(QPointF(4.5, 4), QPointF(4.5, 9));
+             q.drawLine(QPointF(8.5, 4), QPointF(8.5, 9));
+             q.fillRect(QRectF(6, 5, 1, 1), kBlue);
+             q.fillRect(QRectF(6, 7.5, 1, 1), kBlue);
+         });
+     }},
+    {"zoomfit", "Zoom to Fit",
+     [](QPainter& p) {
+         // The four corners of the window the plan is fitted to.
+         p.setPen(InkPen(kGreen, 1.5));
+         for (const auto& [x, y, dx, dy] :
+              {std::array{1.5, 1.5, 1.0, 1.0}, std::array{14.5, 1.5, -1.0, 1.0},
+               std::array{1.5, 14.5, 1.0, -1.0}, std::array{14.5, 14.5, -1.0, -1.0}}) {
+             p.drawLine(QPointF(x, y), QPointF(x + 4 * dx, y));
+             p.drawLine(QPointF(x, y), QPointF(x, y + 4 * dy));
+         }
+         Rect(p, QRectF(4.5, 4.5, 7, 7), Ink::Paper);
+     }},
 };
 
 struct TPaletteTool

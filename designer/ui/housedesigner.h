@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "designer/actions.h"
 #include "designer/listing/scaleprint.h"
@@ -24,11 +25,13 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QToolBox;
 class QToolButton;
 class QTimer;
 class TListingDialog;
 class TPlanUndo;
 class TRecoveryKeeper;
+class TWallTool;
 
 class THouseDesigner : public QMainWindow, private TPlanPrompt
 {
@@ -42,7 +45,13 @@ public:
 
     TPlanDocument& Document() { return *fDocument; }
     GraphWidget& Canvas() { return *fCanvas; }
+    // The 面积 and 尺寸 labels and the measure behind them.
+    const class TRoomLabels& RoomLabels() const { return *fRoomLabels; }
     QAction* Action(TActionId id) const;
+    // The status bar's zoom box: the zoom in percent, typed or chosen, following the wheel.
+    QComboBox* ZoomBox() const { return fZoomBox; }
+    // What the About box says: the program's name and version.
+    QString AboutText() const;
     QToolButton* PaletteButton(int category, int item) const;
     QAbstractButton* LineWidthButton(int index) const;
     QLineEdit* CaptionEditor() const { return fLabelEdit; }
@@ -53,6 +62,7 @@ public:
     void SetShowAreas(bool on);
     bool ShowAreas() const { return fShowAreas; }
     TPlanUndo& Undo() { return *fUndo; }
+    TWallTool& WallTool() { return *fWallTool; }
 
     // The document named on the command line, loaded when the window first shows ("" for none).
     void SetFileToLoad(const std::filesystem::path& path) { fFileToLoad = path; }
@@ -77,6 +87,8 @@ public:
         std::function<void(TListingDialog&)> ListingDialog;
         // The answer to the offer of a recovery copy (true: 恢复).
         std::optional<bool> RestoreCopy;
+        // Runs instead of the wall dialog's exec(): sets its cells and accepts or rejects it.
+        std::function<void(class TWallDialog&)> WallDialog;
     };
     TScriptedAnswers* Scripted = nullptr;
 
@@ -111,10 +123,26 @@ private:
     // TPlanPrompt.
     TAnswer AskSaveChanges() override;
     std::optional<std::filesystem::path> AskSavePath() override;
+    void TellReadOnlyKept(const std::filesystem::path& path) override;
 
     void BuildActions();
     void BuildToolBar();
+    // The menu bar from the command table: each command in its menu, in its order.
+    void BuildMenus();
+    // The pen bar's width or colour given to the selected walls, as one step.
+    void PenSelection(std::optional<int> width, std::optional<uint32_t> color);
+    // The wall dialog of a double-clicked wall; what it holds when accepted is one step.
+    void EditWall(class TWallLine& wall);
+    void BuildZoomBox();
+    // Zoom in (1) or out (-1) by the wheel's step about the middle of the view.
+    void ZoomStep(int direction);
+    void ShowZoom();
+    void ShowHelp();
+    void ShowAbout();
     QWidget* BuildPalette();
+    // Where the canvas, the palette's visible buttons and its group headers lie in the window, on the
+    // debug channel when DOMIPLAN_REPORT_LAYOUT is set (end-to-end tests press them where they are).
+    void ReportLayout() const;
     QWidget* BuildPenBar();
     void WireCanvas();
     void Execute(TActionId id);
@@ -122,7 +150,7 @@ private:
     void ShowCaptionEditor(class TGraphObject* object);
     void HideCaptionEditor();
     // Runs a command, showing its error in a message box (the window carries on).
-    template <class F> void Guarded(F&& command);
+    void Guarded(const std::function<void()>& command);
     QIcon Icon(const std::string& name) const;
     void PrintOn(class QPrinter& printer);
 
@@ -134,26 +162,21 @@ private:
     std::unique_ptr<TPlanDocument> fDocument;
     std::map<TActionId, QAction*> fActions;
     std::map<std::pair<int, int>, QToolButton*> fPaletteButtons;
+    QToolBox* fGroups = nullptr;       // the palette's folding groups
+    std::vector<int> fGroupCategories; // the palette category of each group
     QButtonGroup* fLineWidth = nullptr;
     QComboBox* fPenColor = nullptr;
     QLineEdit* fLabelEdit = nullptr;
     QLabel* fLinkLabel = nullptr;
-    QLabel* fLengthLabel = nullptr;
+    QComboBox* fZoomBox = nullptr;
     QToolButton* fLengthsButton = nullptr;
     bool fShowLengths = false;
     QToolButton* fAreasButton = nullptr;
     bool fShowAreas = false;
     std::unique_ptr<class TRoomLabels> fRoomLabels;
     QString fRoomProblems; // what the status bar was last told about the rooms
-    void ShowDraggedLength(class TGraphControl& graph, int x, int y);
-    void HideDraggedLength();
-    // Typing a length while a wall is drawn: digits and "." collect, Enter fixes the segment being
-    // drawn at that many metres along its direction and starts the next one.
-    QString fTypedLength;
-    QPoint fLastPointer; // where the length label last followed the pointer
-    class TGraphLink* WallBeingDrawn() const;
-    bool TypeLength(class QKeyEvent* key);
-    void FixSegmentLength(class TGraphLink& wall, double metres);
+    // Drawing walls: the length beside the pointer, typed lengths, the snap marker, the hint.
+    TWallTool* fWallTool = nullptr;
     QTimer* fIdle = nullptr;
     TPlanUndo* fUndo = nullptr;
     TRecoveryKeeper* fRecovery = nullptr;

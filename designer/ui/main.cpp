@@ -77,6 +77,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Domiplan"));
     QApplication::setOrganizationName(QStringLiteral("Domiplan"));
+    // The About box shows it.
+    QApplication::setApplicationVersion(QStringLiteral(DOMIPLAN_VERSION_TEXT));
     SetDebugProgramName("Domiplan");
     // English where the user's locale is not Chinese; Qt's own texts follow.
     const TTranslations translations(QStringLiteral("domiplan"));

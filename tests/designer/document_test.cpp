@@ -5,11 +5,13 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <set>
 
 #include "designer/actions.h"
 #include "designer/palette.h"
 #include "designer/plandocument.h"
 #include "designer/planelements.h"
+#include "designer/ui/walldialog.h"
 #include "diagram/graphcontrol.h"
 
 namespace {
@@ -29,10 +31,12 @@ public:
         ++Dialogs;
         return SavePath;
     }
+    void TellReadOnlyKept(const fs::path& path) override { Refused.push_back(path); }
     TAnswer Answer = TAnswer::Cancel;
     std::optional<fs::path> SavePath;
     int Questions = 0;
     int Dialogs = 0;
+    std::vector<fs::path> Refused;
 };
 
 class DocumentTest : public ::testing::Test
@@ -141,10 +145,13 @@ TEST(ActionRules, ReadOnlyAndSelectionDecideWhatIsAvailable)
 {
     using enum TActionId;
     TActionInput readOnly{.ReadOnly = true, .SelectedCount = 1, .ObjectCount = 2, .ClipboardHasPlan = true};
-    for (TActionId id : {actEditCut, actEditPaste, actEditDelete, actEditSelectAll, actEditBringToFront,
-                         actEditSendToBack, actEditLockNodes, actEditLockLinks})
+    // A read-only plan is changed by no command; it is looked at, zoomed, copied, exported and printed.
+    for (TActionId id :
+         {actEditCut, actEditPaste, actEditDelete, actEditSelectAll, actEditBringToFront, actEditSendToBack,
+          actEditLockNodes, actEditLockLinks, actEditRotate, actEditFlipHorizontal, actEditFlipVertical})
         EXPECT_FALSE(ActionState(id, readOnly).Enabled) << ActionInfo(id).Name;
-    for (TActionId id : {actEditCopy, actEditRotate, actFileOpen, actFileSave, actFileSaveAs, actFilePrint})
+    for (TActionId id : {actEditCopy, actFileOpen, actFileSave, actFileSaveAs, actFilePrint, actViewZoomIn,
+                         actViewZoomFit, actHelpAbout})
         EXPECT_TRUE(ActionState(id, readOnly).Enabled) << ActionInfo(id).Name;
 
     struct Case
@@ -166,6 +173,8 @@ TEST(ActionRules, ReadOnlyAndSelectionDecideWhatIsAvailable)
         {"locked nodes show checked", actEditLockNodes, {.LockNodes = true}, {true, true}},
         {"copy without a selection", actEditCopy, {.ObjectCount = 2}, {false, false}},
         {"undo with nothing to undo", actEditUndo, {}, {false, false}},
+        {"rotate without a selection", actEditRotate, {.ObjectCount = 2}, {false, false}},
+        {"rotate with a selection", actEditRotate, {.SelectedCount = 1, .ObjectCount = 2}, {true, false}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ActionState(c.Id, c.In), c.Expected) << c.Name;
@@ -234,6 +243,98 @@ TEST_F(DocumentTest, ExportAddsTheFiltersExtension)
     EXPECT_TRUE(fs::exists(Temp("plan.jpg")));
     EXPECT_TRUE(fs::exists(Temp("plan.bmp")));
     EXPECT_TRUE(doc.Untitled()); // exporting renames nothing
+}
+
+TEST(ActionTable, EachMenuListsItsCommandsInTheirOrderOnce)
+{
+    std::set<TActionId> listed;
+    for (TActionMenu menu :
+         {TActionMenu::amFile, TActionMenu::amEdit, TActionMenu::amView, TActionMenu::amHelp}) {
+        const auto commands = MenuActions(menu);
+        EXPECT_FALSE(commands.empty());
+        for (size_t i = 0; i < commands.size(); ++i) {
+            EXPECT_EQ(commands[i]->Menu, menu);
+            EXPECT_TRUE(listed.insert(commands[i]->Id).second) << commands[i]->Name;
+            if (i > 0) {
+                EXPECT_LE(commands[i - 1]->Order, commands[i]->Order) << commands[i]->Name;
+            }
+        }
+    }
+    EXPECT_EQ(listed.size(), Actions().size());
+    EXPECT_EQ(MenuActions(TActionMenu::amFile).front()->Id, TActionId::actFileNew);
+    EXPECT_EQ(MenuActions(TActionMenu::amFile).back()->Id, TActionId::actFileExit);
+    // A command written without a menu lands at the end of 编辑.
+    constexpr TActionInfo plain{TActionId::actEditCut, "x", u"", u"", TStandardKey::skNone, false, ""};
+    EXPECT_EQ(plain.Menu, TActionMenu::amEdit);
+    EXPECT_GT(plain.Order, MenuActions(TActionMenu::amEdit).front()->Order);
+}
+
+TEST_F(DocumentTest, AReadOnlyPlanIsSavedUnderANewNameOnly)
+{
+    g.InsertNode({0, 0, 50, 50});
+    TScriptedPrompt prompt;
+    prompt.SavePath = Temp("given.fpd");
+    ASSERT_TRUE(doc.Save(prompt));
+    const auto written = fs::last_write_time(Temp("given.fpd"));
+    const auto size = fs::file_size(Temp("given.fpd"));
+    doc.Load(Temp("given.fpd"), true);
+    ASSERT_TRUE(doc.IsReadonly());
+
+    // The same file, by its name or another spelling of it, is refused.
+    for (const fs::path& same :
+         {Temp("given.fpd"), Temp("given"), fs::path(Temp("given.fpd")).parent_path() / "." / "given.fpd"}) {
+        prompt.SavePath = same;
+        const int dialogs = prompt.Dialogs;
+        const size_t refusals = prompt.Refused.size();
+        EXPECT_FALSE(doc.Save(prompt)) << same;
+        EXPECT_EQ(prompt.Dialogs, dialogs + 1) << "saved without asking for a name";
+        EXPECT_EQ(prompt.Refused.size(), refusals + 1) << same;
+    }
+    EXPECT_EQ(fs::last_write_time(Temp("given.fpd")), written);
+    EXPECT_EQ(fs::file_size(Temp("given.fpd")), size);
+    EXPECT_TRUE(doc.IsReadonly());
+    EXPECT_EQ(doc.FileName(), Temp("given.fpd"));
+    // Cancelled: nothing.
+    prompt.SavePath.reset();
+    EXPECT_FALSE(doc.Save(prompt));
+    EXPECT_TRUE(doc.IsReadonly());
+    // A new name: the copy is written and is the plan's file, for editing.
+    prompt.SavePath = Temp("mine");
+    EXPECT_TRUE(doc.Save(prompt));
+    EXPECT_TRUE(fs::exists(Temp("mine.fpd")));
+    EXPECT_EQ(doc.FileName(), Temp("mine.fpd"));
+    EXPECT_FALSE(doc.IsReadonly());
+    EXPECT_EQ(g.CommandMode(), TGraphCommandMode::cmEdit);
+}
+
+TEST(WallDialogGeometry, ATypedLengthMovesTheLaterPointsAlongTheSegment)
+{
+    const TPoints l = {{100, 100}, {300, 100}, {300, 250}};
+    const struct
+    {
+        const char* Name;
+        TPoints Points;
+        int Segment;
+        double Units;
+        TPoints Expected;
+    } cases[] = {
+        {"the first of an L made shorter", l, 0, 181, {{100, 100}, {281, 100}, {281, 250}}},
+        {"the last made longer", l, 1, 175, {{100, 100}, {300, 100}, {300, 275}}},
+        {"leftwards", {{300, 0}, {100, 0}}, 0, 50, {{300, 0}, {250, 0}}},
+        {"a 3-4-5 diagonal", {{0, 0}, {30, 40}, {60, 40}}, 0, 100, {{0, 0}, {60, 80}, {90, 80}}},
+        {"a segment without direction", {{5, 5}, {5, 5}}, 0, 100, {{5, 5}, {5, 5}}},
+        {"a segment the wall has not", l, 2, 100, l},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithSegmentLength(c.Points, c.Segment, c.Units), c.Expected) << c.Name;
+    // Metres as typed, to the 2 cm unit.
+    EXPECT_EQ(UnitsOfMetresText(QStringLiteral("3.6")), 180);
+    EXPECT_EQ(UnitsOfMetresText(QStringLiteral(" 3,62 m")), 181);
+    EXPECT_EQ(UnitsOfMetresText(QStringLiteral("0.01")), 1);   // rounded to the unit (half up)
+    EXPECT_EQ(UnitsOfMetresText(QStringLiteral("-1.5")), -75); // a point left of the origin
+    EXPECT_EQ(UnitsOfMetresText(QStringLiteral("abc")), std::nullopt);
+    EXPECT_EQ(UnitsOfMetresText(QStringLiteral("")), std::nullopt);
+    EXPECT_EQ(UnitsOfMetresText(QStringLiteral("1e9")), std::nullopt);
 }
 
 } // namespace

@@ -61,8 +61,9 @@ TEST(Language, AnEnglishLocaleShowsTheWindowInEnglish)
     ASSERT_TRUE(translations.CatalogLoaded());
     THouseDesigner window(DESIGNER_FOLDER);
 
-    EXPECT_EQ(window.windowTitle(), "Floor Plan Designer");
-    EXPECT_EQ(window.findChild<QToolBox*>("LeftButtons")->itemText(0), "Basic tools");
+    EXPECT_EQ(window.windowTitle().remove("[*]"), "Floor Plan Designer");
+    EXPECT_EQ(window.findChild<QLabel*>("ToolsTitle")->text(), "Basic tools");
+    EXPECT_EQ(window.findChild<QToolBox*>("LeftButtons")->itemText(0), "Room names");
     EXPECT_EQ(window.PaletteButton(0, 1)->text(), "Select");
     EXPECT_EQ(window.PaletteButton(3, 0)->toolTip(), "Single bed");
     EXPECT_EQ(window.Action(TActionId::actFileSave)->toolTip(), "Save the plan, to open and change it later");
@@ -94,7 +95,7 @@ TEST(Language, AChineseLocaleKeepsTheTextsAndTranslatesQtsOwn)
     ASSERT_EQ(translations.Language(), TUiLanguage::ulChinese);
     EXPECT_FALSE(translations.CatalogLoaded());
     THouseDesigner window(DESIGNER_FOLDER);
-    EXPECT_EQ(window.windowTitle(), "户型图设计器");
+    EXPECT_EQ(window.windowTitle().remove("[*]"), "户型图设计器");
     EXPECT_EQ(window.PaletteButton(0, 1)->text(), "选择");
     EXPECT_EQ(window.Action(TActionId::actFileSave)->toolTip(), "保存设计文件，以后可以重新打开修改");
 

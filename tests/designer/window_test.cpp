@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,16 +13,20 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "designer/planelements.h"
 #include "designer/planscale.h"
+#include "designer/roomlabels.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/planundo.h"
 #include "designer/ui/recovery.h"
+#include "designer/ui/walldialog.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/stream/stream.h"
 #include "widget/graphwidget.h"
@@ -74,6 +80,8 @@ TEST_F(WindowTest, AThickPenGivesTheNextWallItsWidthOnly)
 {
     window.PaletteButton(0, 2)->click(); // 画线
     Drag({100, 100}, {300, 100});
+    // With nothing selected (a drawn wall is: the pen would go to it), a click beside the wall.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
     window.LineWidthButton(2)->click(); // 粗
     window.PaletteButton(0, 2)->click();
     Drag({100, 200}, {300, 200});
@@ -370,9 +378,13 @@ TEST_F(WindowTest, TheAreasOptionWritesEachRoomsAreaUnderItsNameAndFollowsTheWal
     TWallLine* partition = wall({{248, 40}, {248, 248}});
     TGraphNode::CreateNew<TFPTextBoxNode>(&g, {90, 100, 190, 140})->SetText(u"卧室");
     TGraphNode::CreateNew<TFPTextBoxNode>(&g, {300, 100, 400, 140})->SetText(u"客厅");
-    // The labels' blue in the band under a name.
+    // The labels' blue in the band under a name, once the measure on its thread is shown.
     const auto ink = [&](int x) {
-        const QImage image = canvas->grab().toImage();
+        QImage image = canvas->grab().toImage();
+        for (int i = 0; i < 5000 && window.RoomLabels().Measuring(); ++i) {
+            QTest::qWait(2);
+            image = canvas->grab().toImage();
+        }
         QTest::qWait(5); // the repaint and the status bar that a changed measure asks for
         const TPoint at = g.GraphToClient(x, 120);
         int n = 0;
@@ -509,6 +521,73 @@ TEST_F(WindowTest, PrintingWritesThePlanOntoThePage)
     EXPECT_TRUE(plan.contains("/FontFile") || plan.contains("/Font"));
 }
 
+// --- A plan opened read-only ----------------------------------------------------------------------
+
+TEST_F(WindowTest, APlanOpenedReadOnlyIsNeitherChangedNorWrittenOver)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path plan = folder.filePath(QStringLiteral("flat.fpd")).toStdString();
+    const std::filesystem::path copy = folder.filePath(QStringLiteral("flat-mine")).toStdString();
+    {
+        TGraphControl g;
+        auto* door = TFPImageNode::Create2(&g, std::filesystem::path(DESIGNER_FOLDER) / "meta" / "2_0.bmp");
+        door->SetBoundsRect({100, 100, 140, 130});
+        g.InsertLink(TPoints{{40, 40}, {400, 40}}, &TWallLine::ClassInfo);
+        g.SaveToFile(plan);
+    }
+    const QByteArray original = [&] {
+        QFile f(QString::fromStdString(plan.string()));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    THouseDesigner::TScriptedAnswers answers;
+    answers.OpenPath = std::make_optional(std::make_pair(plan, true));
+    window.Scripted = &answers;
+    window.FileOpen();
+    ASSERT_TRUE(window.Document().IsReadonly());
+    ASSERT_EQ(Graph().Objects().Count(), 2);
+    Graph().Objects().Items(0)->SetSelected(true);
+    Graph().Objects().Items(1)->SetSelected(true);
+    const TRect bounds = Graph().Objects().Items(0)->BoundsRect();
+    TMemoryStream before;
+    Graph().SaveToStream(before);
+
+    // No command changes it: the editing ones are disabled, and the document refuses them anyway.
+    window.UpdateActions();
+    for (TActionId id : {TActionId::actEditRotate, TActionId::actEditFlipHorizontal,
+                         TActionId::actEditFlipVertical, TActionId::actEditDelete, TActionId::actEditCut}) {
+        EXPECT_FALSE(window.Action(id)->isEnabled()) << ActionInfo(id).Name;
+        window.Action(id)->trigger();
+    }
+    window.Document().Rotate();
+    window.Document().Flip(true);
+    EXPECT_EQ(window.Document().PenSelectedWalls(8, 0xFF), 0);
+    window.LineWidthButton(2)->click(); // 粗, with the wall selected
+    EXPECT_EQ(Graph().Objects().Items(0)->BoundsRect(), bounds);
+    TMemoryStream after;
+    Graph().SaveToStream(after);
+    EXPECT_TRUE(std::ranges::equal(before.Bytes(), after.Bytes())) << "a command changed a read-only plan";
+
+    // Saving asks for a name; the file opened is refused, with a word why.
+    answers.SavePath = std::optional<std::filesystem::path>(plan);
+    window.Action(TActionId::actFileSave)->trigger();
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("只读"))) << "no word why";
+    EXPECT_TRUE(window.Document().IsReadonly());
+    // Another name takes the copy (".fpd" added), which is the user's to edit from then on.
+    answers.SavePath = std::optional<std::filesystem::path>(copy);
+    window.Action(TActionId::actFileSave)->trigger();
+    std::filesystem::path written = copy;
+    written += ".fpd";
+    EXPECT_TRUE(std::filesystem::exists(written));
+    EXPECT_EQ(window.Document().FileName(), written);
+    EXPECT_FALSE(window.Document().IsReadonly());
+    EXPECT_EQ(Graph().CommandMode(), TGraphCommandMode::cmEdit);
+    QFile f(QString::fromStdString(plan.string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), original) << "the file opened read-only was written";
+    window.Scripted = nullptr;
+}
+
 // --- Recovery leftovers ----------------------------------------------------------------------------
 
 // A lock file as a designer that has died leaves it: the lock's own format, with a process that ended.
@@ -587,6 +666,132 @@ TEST(Recovery, WhatADeadRunLeftGoesOnceItsCopyIsDealtWithAndALiveRunsFilesStay)
     expected << own + QStringLiteral(".lock");
     expected.sort();
     EXPECT_EQ(all(), expected);
+}
+
+// --- Pens and the wall dialog -------------------------------------------------------------------------
+
+TEST_F(WindowTest, ThePenBarChangesTheSelectedWallsAsOneStepAndStillSetsTheNextWall)
+{
+    window.PaletteButton(0, 2)->click(); // 画线
+    Drag({100, 100}, {300, 100});
+    window.PaletteButton(0, 2)->click();
+    Drag({100, 200}, {300, 200});
+    QTest::qWait(1);
+    ASSERT_EQ(Graph().Objects().Count(), 2);
+    TGraphObject* first = Graph().Objects().Items(0);
+    TGraphObject* second = Graph().Objects().Items(1);
+    window.Action(TActionId::actEditSelectAll)->trigger();
+    window.LineWidthButton(2)->click(); // 粗
+    EXPECT_EQ(first->Pen().Width(), 8);
+    EXPECT_EQ(second->Pen().Width(), 8);
+    auto* colours = window.findChild<QComboBox*>(QStringLiteral("PenColor"));
+    ASSERT_NE(colours, nullptr);
+    emit colours->activated(3); // 红色
+    EXPECT_EQ(first->Pen().Color(), static_cast<TColor>(0x0000FF));
+    EXPECT_EQ(second->Pen().Color(), static_cast<TColor>(0x0000FF));
+    window.UpdateActions();
+    EXPECT_TRUE(window.Action(TActionId::actEditUndo)->toolTip().endsWith(QStringLiteral("线条颜色")));
+    window.Action(TActionId::actEditUndo)->trigger();
+    EXPECT_EQ(Graph().Objects().Items(0)->Pen().Color(), clBlack);
+    EXPECT_EQ(Graph().Objects().Items(1)->Pen().Width(), 8);
+    window.Action(TActionId::actEditUndo)->trigger(); // both widths in one step
+    EXPECT_EQ(Graph().Objects().Items(0)->Pen().Width(), 4);
+    EXPECT_EQ(Graph().Objects().Items(1)->Pen().Width(), 4);
+    // The pen is the next wall's too.
+    window.PaletteButton(0, 2)->click();
+    Drag({100, 300}, {300, 300});
+    QTest::qWait(1);
+    ASSERT_EQ(Graph().Objects().Count(), 3);
+    EXPECT_EQ(Graph().Objects().Items(2)->Pen().Width(), 8);
+    EXPECT_EQ(Graph().Objects().Items(2)->Pen().Color(), static_cast<TColor>(0x0000FF));
+    WallPenColor = clBlack;
+}
+
+TEST_F(WindowTest, ADoubleClickedWallTakesTypedLengthsPointsAndThicknessAsOneStep)
+{
+    // An L of 4 m and 3 m at zoom 100.
+    auto* wall = static_cast<TWallLine*>(
+        Graph().InsertLink(TPoints{{100, 100}, {300, 100}, {300, 250}}, &TWallLine::ClassInfo));
+    window.Undo().Commit(QStringLiteral("画线"));
+    const TPoints drawn = wall->Polyline();
+    THouseDesigner::TScriptedAnswers answers;
+    bool shown = false;
+    answers.WallDialog = [&](TWallDialog& dialog) {
+        shown = true;
+        QTableWidget* t = dialog.Table();
+        EXPECT_EQ(t->rowCount(), 3);
+        EXPECT_EQ(t->item(0, TWallDialog::colLength)->text(), QStringLiteral("4.00"));
+        EXPECT_EQ(t->item(1, TWallDialog::colLength)->text(), QStringLiteral("3.00"));
+        EXPECT_EQ(t->item(2, TWallDialog::colX)->text(), QStringLiteral("6.00"));
+        EXPECT_TRUE(dialog.WidthButtons()->button(1)->isChecked()); // 中
+        // The first segment made 3.62 m: the corner and the end after it move along; the second
+        // keeps its 3 m.
+        t->item(0, TWallDialog::colLength)->setText(QStringLiteral("3.62"));
+        EXPECT_EQ(t->item(1, TWallDialog::colX)->text(), QStringLiteral("5.62"));
+        EXPECT_EQ(t->item(1, TWallDialog::colLength)->text(), QStringLiteral("3.00"));
+        // The end typed where it should go.
+        t->item(2, TWallDialog::colY)->setText(QStringLiteral("5,5"));
+        t->item(1, TWallDialog::colX)->setText(QStringLiteral("not a length")); // put back
+        EXPECT_EQ(t->item(1, TWallDialog::colX)->text(), QStringLiteral("5.62"));
+        dialog.WidthButtons()->button(2)->click(); // 粗
+        EXPECT_EQ(dialog.WidthBox()->value(), 16);
+        dialog.accept();
+    };
+    window.Scripted = &answers;
+    QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+    QTRY_VERIFY(shown);
+    QTest::qWait(1);
+    EXPECT_EQ(wall->Polyline(), (TPoints{{100, 100}, {281, 100}, {281, 275}}));
+    EXPECT_EQ(wall->Pen().Width(), 8);
+    window.UpdateActions();
+    EXPECT_TRUE(window.Action(TActionId::actEditUndo)->toolTip().endsWith(QStringLiteral("修改墙")));
+    window.Action(TActionId::actEditUndo)->trigger();
+    auto* back = static_cast<TWallLine*>(Graph().Objects().Items(0));
+    EXPECT_EQ(back->Polyline(), drawn);
+    EXPECT_EQ(back->Pen().Width(), 4);
+    // Cancel changes nothing.
+    answers.WallDialog = [&](TWallDialog& dialog) {
+        dialog.Table()->item(0, TWallDialog::colLength)->setText(QStringLiteral("9"));
+        dialog.reject();
+    };
+    shown = false;
+    QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+    QTest::qWait(20);
+    EXPECT_EQ(static_cast<TWallLine*>(Graph().Objects().Items(0))->Polyline(), drawn);
+    window.Scripted = nullptr;
+}
+
+TEST_F(WindowTest, ANewRoomNameIsReadableAtZoom100AndAStoredOneKeepsItsSize)
+{
+    window.PaletteButton(1, 0)->click(); // 厅
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    window.CaptionEditor()->hide();
+    ASSERT_EQ(Graph().Objects().Count(), 1);
+    TGraphObject* name = Graph().Objects().Items(0);
+    EXPECT_LE(name->Font().Height(), -12);
+    // The glyphs on the screen: at least 12 pixels from the top of 厅 to its foot.
+    const QImage shot = canvas->grab().toImage();
+    int top = shot.height(), bottom = -1;
+    for (int y = 152; y < 188; ++y) // inside the box's border
+        for (int x = 203; x < 297; ++x)
+            if (qGray(shot.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(bottom - top + 1, 12) << "the room name is drawn too small to read";
+    // A plan stored with the graph's small font keeps it.
+    TMemoryStream bytes;
+    {
+        TGraphControl old;
+        TGraphNode* box = old.InsertNode({0, 0, 100, 40}, &TFPTextBoxNode::ClassInfo);
+        box->SetText(u"卧");
+        ASSERT_EQ(box->Font().Height(), -11);
+        old.SaveToStream(bytes);
+    }
+    TGraphControl reread;
+    bytes.SetPosition(0);
+    reread.LoadFromStream(bytes);
+    EXPECT_EQ(reread.Objects().Items(0)->Font().Height(), -11);
 }
 
 } // namespace

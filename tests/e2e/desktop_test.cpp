@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -21,38 +23,48 @@ namespace {
 
 constexpr std::string_view kAppTitle = "户型图设计器";
 
-// Where the controls are, in window coordinates. Without a window manager the window keeps the size
-// it asks for (900 x 640). The palette is the 129 px column at the left under the tool bar: the open
-// category's items are rows of 25 px, the first item of the first category centred at y = 75; the
-// headers of the categories below the open one sit at the bottom of the column, 29 px apart, the last
-// centred 33 px above the window's bottom edge. Once 文字 is open its header is the second from the
-// top and its first item is centred at y = 104. The canvas's client area starts right of the palette,
-// under the tool bar and the pen bar, at (129, 62); at zoom 100 a canvas pixel is a plan unit.
-constexpr int kPaletteX = 40;
-constexpr int kToolsFirstY = 75;
-constexpr int kTextsFirstY = 104;
-constexpr int kRowHeight = 25;
-constexpr int kHeaderPitch = 29;
-constexpr int kLastHeaderAboveBottom = 33;
-constexpr int kCategoryCount = 5;
-constexpr int kCanvasLeft = 129;
-constexpr int kCanvasTop = 62;
-// Presses land on the grid (8 units) and the layout may move by a few pixels with the fonts.
+// Where the controls are is asked of the window itself (DOMIPLAN_REPORT_LAYOUT): it reports, in window
+// coordinates, the canvas's top-left and the centres of the palette's visible buttons and group
+// headers, when it first shows and whenever another group opens. At zoom 100 a canvas pixel is a
+// plan unit. Presses land on the grid (8 units), hence the tolerance of a placed element.
 constexpr int kPlaceTolerance = 12;
 
 constexpr int kWallTool = 2;     // 画线 in 基本工具
 constexpr int kTextCategory = 1; // 文字
 constexpr int kBedroom = 2;      // 卧
 
-int ClosedHeaderY(int windowHeight, int category)
-{
-    return windowHeight - kLastHeaderAboveBottom - kHeaderPitch * (kCategoryCount - 1 - category);
-}
-
 struct TPoint
 {
     int X, Y;
+    TPoint operator+(TPoint o) const { return {X + o.X, Y + o.Y}; }
 };
+
+// One report of the window's layout: places by name ("canvas", "tool 0-2", "group 1") and the
+// palette group open when it was made.
+struct TLayout
+{
+    std::map<std::string, TPoint> Places;
+    int Open = -1;
+};
+
+// The reports on the designer's error output, in their order.
+std::vector<TLayout> LayoutReports(const std::string& err)
+{
+    static const QRegularExpression place(QStringLiteral("^Domiplan: Layout: (.+) (-?\\d+) (-?\\d+)$"));
+    static const QRegularExpression open(QStringLiteral("^Domiplan: Layout: open (\\d+)$"));
+    std::vector<TLayout> reports;
+    TLayout current;
+    for (const QString& line : QString::fromStdString(err).split('\n')) {
+        if (const auto m = open.match(line); m.hasMatch()) {
+            current.Open = m.captured(1).toInt();
+            reports.push_back(std::move(current));
+            current = {};
+        } else if (const auto p = place.match(line); p.hasMatch()) {
+            current.Places[p.captured(1).toStdString()] = {p.captured(2).toInt(), p.captured(3).toInt()};
+        }
+    }
+    return reports;
+}
 
 int Number(const QJsonValue& v)
 {
@@ -93,6 +105,7 @@ protected:
         QProcessEnvironment env = ProgramEnvironment(fRoot / "home");
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", fDisplay);
+        env.insert("DOMIPLAN_REPORT_LAYOUT", "1");
         // The sanitizer's options of the test environment, plus the X libraries' narrow suppressions.
         const QString asan = env.value("ASAN_OPTIONS");
         env.insert("ASAN_OPTIONS",
@@ -117,6 +130,47 @@ protected:
         fHeight = geometry->Height;
         ASSERT_GE(geometry->Width, 600);
         ASSERT_GE(fHeight, 400);
+        fLayoutsSeen = 0;
+        ASSERT_NO_FATAL_FAILURE(WaitForLayout(-1));
+    }
+
+    // Waits for a report of the layout made after the last one seen, with the palette group open
+    // (any for -1).
+    void WaitForLayout(int open)
+    {
+        std::vector<TLayout> reports;
+        const bool reported = WaitUntil(
+            [&] {
+                reports = LayoutReports(fDomiplan->Err());
+                return reports.size() > fLayoutsSeen && (open < 0 || reports.back().Open == open);
+            },
+            kStepTimeout);
+        ASSERT_TRUE(reported) << "the window did not report its layout";
+        fLayoutsSeen = reports.size();
+        fLayout = reports.back();
+        ASSERT_TRUE(fLayout.Places.count("canvas")) << "the layout report has no canvas";
+    }
+
+    TPoint Place(const std::string& name) const
+    {
+        const auto it = fLayout.Places.find(name);
+        EXPECT_NE(it, fLayout.Places.end()) << name << " is not in the layout report";
+        return it == fLayout.Places.end() ? TPoint{-1, -1} : it->second;
+    }
+    TPoint Tool(int category, int item) const
+    {
+        return Place("tool " + std::to_string(category) + "-" + std::to_string(item));
+    }
+    // The window point over the plan point at zoom 100.
+    TPoint OnCanvas(TPoint plan) const { return Place("canvas") + plan; }
+
+    // Opens a palette group by its header, unless it is open already.
+    void OpenGroup(int category)
+    {
+        if (fLayout.Open == category)
+            return;
+        ASSERT_NO_FATAL_FAILURE(Click(Place("group " + std::to_string(category))));
+        ASSERT_NO_FATAL_FAILURE(WaitForLayout(category));
     }
 
     std::string Title(bool modified) const
@@ -173,8 +227,7 @@ protected:
 
     void DrawWall(TPoint from, TPoint to)
     {
-        ASSERT_NO_FATAL_FAILURE(
-            ClickPalette({kPaletteX, kToolsFirstY + kRowHeight * kWallTool}, 0, kWallTool));
+        ASSERT_NO_FATAL_FAILURE(ClickPalette(Tool(0, kWallTool), 0, kWallTool));
         ASSERT_NO_FATAL_FAILURE(Drag(from, to));
         ASSERT_TRUE(WaitForTitle(Title(true)))
             << "drawing a wall did not mark the plan changed; title " << WindowName(fDisplay, fWindow);
@@ -205,6 +258,8 @@ protected:
     std::unique_ptr<TChild> fDomiplan;
     QString fWindow;
     int fHeight = 0;
+    TLayout fLayout;
+    size_t fLayoutsSeen = 0;
 };
 
 TEST_F(Desktop, DrawsAWallNamesARoomSavesAndQuitsWithoutAQuestion)
@@ -212,9 +267,8 @@ TEST_F(Desktop, DrawsAWallNamesARoomSavesAndQuitsWithoutAQuestion)
     const TPoint wallFrom{300, 300}, wallTo{500, 300};
     ASSERT_NO_FATAL_FAILURE(DrawWall(wallFrom, wallTo));
 
-    ASSERT_NO_FATAL_FAILURE(Click({kPaletteX, ClosedHeaderY(fHeight, kTextCategory)}));
-    ASSERT_NO_FATAL_FAILURE(
-        ClickPalette({kPaletteX, kTextsFirstY + kRowHeight * kBedroom}, kTextCategory, kBedroom));
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(kTextCategory));
+    ASSERT_NO_FATAL_FAILURE(ClickPalette(Tool(kTextCategory, kBedroom), kTextCategory, kBedroom));
     const TPoint roomAt{600, 200};
     ASSERT_NO_FATAL_FAILURE(Click(roomAt));
 
@@ -258,18 +312,19 @@ TEST_F(Desktop, DrawsAWallNamesARoomSavesAndQuitsWithoutAQuestion)
     const auto near = [](const QJsonValue& value, int expected) {
         return std::abs(Number(value) - expected) <= kPlaceTolerance;
     };
-    EXPECT_TRUE(near(points[0].toArray()[0], wallFrom.X - kCanvasLeft) &&
-                near(points[0].toArray()[1], wallFrom.Y - kCanvasTop) &&
-                near(points[1].toArray()[0], wallTo.X - kCanvasLeft) &&
-                near(points[1].toArray()[1], wallTo.Y - kCanvasTop))
+    const TPoint canvas = Place("canvas");
+    EXPECT_TRUE(near(points[0].toArray()[0], wallFrom.X - canvas.X) &&
+                near(points[0].toArray()[1], wallFrom.Y - canvas.Y) &&
+                near(points[1].toArray()[0], wallTo.X - canvas.X) &&
+                near(points[1].toArray()[1], wallTo.Y - canvas.Y))
         << "the wall does not run where the pointer dragged it: "
         << QJsonDocument(points).toJson(QJsonDocument::Compact).toStdString();
 
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].value("text").toString(), QStringLiteral("卧"));
     EXPECT_TRUE(texts[0].value("visible").toBool()) << "the room name was not placed";
-    EXPECT_TRUE(near(texts[0].value("left"), roomAt.X - kCanvasLeft) &&
-                near(texts[0].value("top"), roomAt.Y - kCanvasTop))
+    EXPECT_TRUE(near(texts[0].value("left"), roomAt.X - canvas.X) &&
+                near(texts[0].value("top"), roomAt.Y - canvas.Y))
         << "the room name is not where the canvas was pressed: left " << Number(texts[0].value("left"))
         << ", top " << Number(texts[0].value("top"));
 }
@@ -337,17 +392,20 @@ TEST_F(Desktop, AKilledDesignerLosesAtMostItsLastSecondsOfWork)
 
 TEST_F(Desktop, DrawsAFiveByFourMetreRoomByTypedLengths)
 {
-    ASSERT_NO_FATAL_FAILURE(ClickPalette({kPaletteX, kToolsFirstY + kRowHeight * kWallTool}, 0, kWallTool));
-    // One wall drawn round the room: each side's direction by the pointer, its length typed.
-    const TPoint start{297, 198};
+    ASSERT_NO_FATAL_FAILURE(ClickPalette(Tool(0, kWallTool), 0, kWallTool));
+    // One wall drawn round the room: each side's direction by the pointer, its length typed. The
+    // press lands on the grid at plan (168, 136); each side is drawn straight from the corner before
+    // it, so its direction is exact.
+    const TPoint start = OnCanvas({168, 136});
     QStringList args = QStringList{"windowfocus", "--sync", fWindow} + MoveTo(start) +
                        QStringList{"mousedown", "1", "sleep", "0.2"};
-    // The press lands on the grid at plan (168, 136), window (297, 198); each side is drawn straight
-    // from the corner before it, so its direction is exact.
-    args += MoveTo({340, 198}) + MoveTo({380, 198}) + QStringList{"key", "5", "Return", "sleep", "0.2"};
-    args += MoveTo({547, 260}) + MoveTo({547, 300}) + QStringList{"key", "4", "Return", "sleep", "0.2"};
-    args += MoveTo({480, 398}) + MoveTo({400, 398}) + QStringList{"key", "5", "Return", "sleep", "0.2"};
-    args += MoveTo({297, 300}) + MoveTo({297, 198}) + QStringList{"mouseup", "1", "sleep", "0.2"};
+    args += MoveTo(start + TPoint{43, 0}) + MoveTo(start + TPoint{83, 0}) +
+            QStringList{"key", "5", "Return", "sleep", "0.2"};
+    args += MoveTo(start + TPoint{250, 62}) + MoveTo(start + TPoint{250, 102}) +
+            QStringList{"key", "4", "Return", "sleep", "0.2"};
+    args += MoveTo(start + TPoint{183, 200}) + MoveTo(start + TPoint{103, 200}) +
+            QStringList{"key", "5", "Return", "sleep", "0.2"};
+    args += MoveTo(start + TPoint{0, 102}) + MoveTo(start) + QStringList{"mouseup", "1", "sleep", "0.2"};
     ASSERT_NO_FATAL_FAILURE(Xdo(args));
     ASSERT_TRUE(WaitForTitle(Title(true)));
     ASSERT_NO_FATAL_FAILURE(Keys(fWindow, "ctrl+s"));

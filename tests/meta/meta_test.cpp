@@ -208,8 +208,9 @@ TEST_F(MetaTest, IconsAreDrawingsOnATransparentGroundEachOfItsOwn)
         for (int item = 0; item < items[category]; ++item)
             expected[QStringLiteral("palette_%1_%2.png").arg(category).arg(item)] = 16;
     for (const char* tool :
-         {"new", "open", "save", "saveas", "listing", "cut", "copy", "paste", "delete", "rotate", "fliph",
-          "flipv", "locknodes", "sendtoback", "bringtofront", "print", "exit", "undo", "redo"})
+         {"new",    "open",   "save",  "saveas", "listing",   "cut",        "copy",         "paste",
+          "delete", "rotate", "fliph", "flipv",  "locknodes", "sendtoback", "bringtofront", "print",
+          "exit",   "undo",   "redo",  "zoomin", "zoomout",   "zoom100",    "zoomfit"})
         expected[QStringLiteral("tool_%1.png").arg(QLatin1String(tool))] = 16;
 
     const QStringList written = QDir(Path("icons")).entryList(QDir::Files);
