@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "designer/plan/wallsnap.h"
 #include "diagram/graphlink.h"
 #include "diagram/nodeshapes.h"
 #include "platform/color.h"
@@ -27,9 +28,36 @@ public:
     // the wall pen settings of the moment, so a thin black wall would otherwise reopen as thick as
     // the settings say then.
     bool StoresAlways(std::string_view propertyPath) const override;
-    // Shift keeps the segment being drawn or the point being dragged at a multiple of 45 degrees
-    // from the point before it (the one after, for the first point).
+    // Comings are told to the kept gaps of the openings (public: Create finishes objects through it).
+    void AfterConstruction() override;
+    // A dragged point (of a wall being drawn, or any point of a wall being reshaped) goes where
+    // SnapWallPoint puts it (designer/plan/wallsnap.h): onto wall ends and centre lines, the start
+    // of the wall, 15-degree directions (Shift: 45), the grid counted from the point before; Alt
+    // held leaves it at the pointer.
     void HandleMouseMove(TShiftState shift, TPoint pt) override;
+    // The press that starts a wall snaps its start as a dragged point would be (with no point
+    // before); a right press during a point drag leaves the corner where the point is shown.
+    void HandleMouseDown(TMouseButton button, TShiftState shift, TPoint pt) override;
+    void HandleMouseUp(TMouseButton button, TShiftState shift, TPoint pt) override;
+    // What the dragged point snapped to at the last move; Kind wskNone outside a point drag.
+    const TWallSnap& LastSnap() const { return fLastSnap; }
+    // A typed length: the end of the segment being drawn goes to end exactly, whatever snapping
+    // would do, and the next segment starts there, as after a right click. False when no segment
+    // is being drawn.
+    bool FixSegmentEnd(TPoint end);
+
+protected:
+    // The wall drawn as its body (designer/plan/wallshape.h): square ends, mitred corners, cut where
+    // doors and windows sit in it; a pen of width 1 stays a hairline.
+    void DrawBody(TCanvas& canvas) override;
+    TRect ComputeVisualRect() override;
+    // Changes and goings are told to the kept gaps of the openings (plan/openinggaps.h).
+    void BeforeDestruction() override;
+    void ReportChange(TGraphChangeFlags flags) override;
+
+private:
+    bool fExact = false; // the point goes where it is told, unsnapped
+    TWallSnap fLastSnap;
 };
 
 // A rectangle that shows only its background picture, stretched into it.
@@ -39,6 +67,8 @@ class TFPImageNode : public TRectangularNode
 
 public:
     explicit TFPImageNode(TGraphControl* owner) : TRectangularNode(owner) {}
+    // Comings are told to the kept gaps of the openings (public: Create finishes objects through it).
+    void AfterConstruction() override;
 
     // A picture element in the graph at (0, 0), as large as the picture in the file (the extension
     // picks the decoder). Raises the platform's file or picture error; nothing is added then.
@@ -47,6 +77,9 @@ public:
 protected:
     void DrawBody(TCanvas& canvas) override;
     void DrawBorder(TCanvas& canvas) override;
+    // Doors and windows cut the walls they sit in: their changes are told to the kept gaps.
+    void BeforeDestruction() override;
+    void ReportChange(TGraphChangeFlags flags) override;
 };
 
 // A rectangle that shows only its caption (and a background picture, which palette text boxes lack).
