@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <memory>
 
 #include "designer/planelements.h"
@@ -226,10 +227,12 @@ int MarkerPixels(QWidget* canvas, QPoint at)
 
 TEST(Drawing, TheSnapMarkerShowsDuringTheDragOnlyAtAnyZoom)
 {
-    for (const int zoom : {50, 100, 200}) {
+    // Ended by a release at each zoom, and by Escape.
+    for (const int zoom : {50, 100, 200, -100}) {
+        const bool escape = zoom < 0;
         TDesk desk;
         desk.AddWall({{300, 60}, {300, 300}});
-        desk.Graph().SetZoom(zoom);
+        desk.Graph().SetZoom(std::abs(zoom));
         const TPoint end = desk.Graph().GraphToClient(300, 60);
         desk.DrawTool();
         desk.Press({40, 60});
@@ -239,6 +242,12 @@ TEST(Drawing, TheSnapMarkerShowsDuringTheDragOnlyAtAnyZoom)
         ASSERT_NE(wall, nullptr);
         EXPECT_EQ(wall->LastSnap().Kind, TWallSnapKind::wskEnd) << "zoom " << zoom;
         EXPECT_GT(MarkerPixels(desk.Canvas(), {end.X, end.Y}), 12) << "no marker at zoom " << zoom;
+        if (escape) {
+            QTest::keyClick(desk.Canvas(), Qt::Key_Escape);
+            QTest::qWait(1);
+            EXPECT_EQ(desk.Graph().Objects().Count(), 1) << "Escape takes the wall being drawn away";
+            EXPECT_EQ(MarkerPixels(desk.Canvas(), {end.X, end.Y}), 0) << "the marker stays after Escape";
+        }
         desk.Release({end.X - 3, end.Y + 2});
         EXPECT_EQ(MarkerPixels(desk.Canvas(), {end.X, end.Y}), 0) << "the marker stays at zoom " << zoom;
     }

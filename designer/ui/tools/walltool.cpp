@@ -1,5 +1,6 @@
 #include "designer/ui/tools/walltool.h"
 
+#include <QDoubleValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,10 +84,15 @@ TWallTool::TWallTool(GraphWidget& canvas, QStatusBar& status, QObject* parent)
     fField->setObjectName(QStringLiteral("WallLengthField"));
     fField->setToolTip(tr("墙段长度（米），Enter 确定，Esc 继续拖动"));
     fField->setFixedWidth(fField->fontMetrics().horizontalAdvance(QStringLiteral("0000.00 m")) + 12);
+    // Metres, with a point whatever the locale, as the digits typed straight onto the canvas.
+    auto* metres = new QDoubleValidator(0.01, 9999.99, 2, fField);
+    metres->setLocale(QLocale::c());
+    metres->setNotation(QDoubleValidator::StandardNotation);
+    fField->setValidator(metres);
     fField->hide();
     const auto enter = [this] {
         bool ok = false;
-        const QString text = fField->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+        const QString text = fField->text().trimmed();
         const double metres = QLocale::c().toDouble(text, &ok);
         CloseField();
         if (ok && metres > 0)
