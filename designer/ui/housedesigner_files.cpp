@@ -264,6 +264,8 @@ void THouseDesigner::showEvent(QShowEvent* event)
     if (fShownOnce)
         return;
     fShownOnce = true;
+    // Pastes are held to the limit of the documents opened from the start.
+    ApplyDocumentSizeLimit(fCanvas->Graph());
     DebugOutput(u"FormShow: FileToLoad=" + fFileToLoad.u16string());
     if (!fFileToLoad.empty())
         Guarded([this] { LoadDocument(fFileToLoad, false); });

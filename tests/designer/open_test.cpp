@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +153,37 @@ TEST_F(OpenTest, UnderAnEnglishLocaleTheMessageIsEnglish)
               QString::fromStdString("“" + Temp("notes.fpd").string() +
                                      "” is not a plan document: it does not begin as a plan document "
                                      "does.\nThe plan on screen is unchanged."));
+}
+
+TEST(OpenLimit, APastedPayloadBeyondTheSizeSettingIsRefused)
+{
+    // A payload of one node and 2 MB behind it, which a paste passes over.
+    TGraphControl source;
+    source.InsertNode({0, 0, 40, 40});
+    source.CopyToClipboard(false);
+    const QString format =
+        QString::fromLatin1(TGraphControl::NativeClipboardFormat.data(),
+                            static_cast<qsizetype>(TGraphControl::NativeClipboardFormat.size()));
+    QByteArray payload = QApplication::clipboard()->mimeData()->data(format);
+    ASSERT_FALSE(payload.isEmpty());
+    payload.append(QByteArray(2 << 20, '\0'));
+    auto* data = new QMimeData;
+    data->setData(format, payload);
+    QApplication::clipboard()->setMimeData(data);
+
+    for (const int limitMB : {1024, 1}) {
+        SCOPED_TRACE(limitMB);
+        QSettings().setValue(QStringLiteral("Documents/MaxSizeMB"), limitMB);
+        THouseDesigner window(DESIGNER_FOLDER);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (limitMB > 2)
+            EXPECT_TRUE(window.Document().Paste());
+        else
+            EXPECT_THROW(window.Document().Paste(), EGraphStreamError);
+        EXPECT_EQ(window.Canvas().Graph().Objects().Count(), limitMB > 2 ? 1 : 0);
+    }
+    QSettings().remove(QStringLiteral("Documents/MaxSizeMB"));
 }
 
 TEST(ReadErrors, EachFailureHasItsOwnWords)
