@@ -158,6 +158,29 @@ TEST(Drawing, InnerWallsDraggedToTheOuterWallsEndOnTheirCentreLines)
     }
 }
 
+TEST(Drawing, AnEndOfAWallDraggedToAnotherWallLandsOnItsCentreLine)
+{
+    const struct
+    {
+        QPoint From, To;
+        TPoints Stored;
+    } cases[] = {
+        {{304, 400}, {302, 433}, {{304, 120}, {304, 430}}}, // the end, onto the bottom wall
+        {{304, 120}, {306, 77}, {{304, 80}, {304, 400}}},   // the start, onto the top wall
+        {{304, 400}, {578, 433}, {{304, 120}, {580, 430}}}, // the end, onto the room's corner
+    };
+    for (const auto& c : cases) {
+        TDesk desk;
+        desk.AddWall({{80, 80}, {580, 80}, {580, 430}, {80, 430}, {80, 80}});
+        TWallLine* inner = desk.AddWall({{304, 120}, {304, 400}});
+        QTest::mouseClick(desk.Canvas(), Qt::LeftButton, Qt::NoModifier, {304, 250}); // selects it
+        QTest::qWait(1);
+        ASSERT_TRUE(inner->Selected());
+        desk.Drag(c.From, c.To);
+        EXPECT_EQ(Text(inner->Polyline()), Text(c.Stored)) << "from " << c.From.x() << "," << c.From.y();
+    }
+}
+
 TEST(Drawing, ARightClickLeavesTheCornerWhereThePointIsShown)
 {
     TDesk desk;
