@@ -147,7 +147,8 @@ public:
         for (TGraphObject* o : near)
             if (o->InheritsFrom(&TWallLine::ClassInfo) && o->Showing())
                 fWalls.push_back(static_cast<const TWallLine*>(o));
-        // Walls in index order: equal distances go to the same wall whatever the index answered.
+        // By identifier: of two targets at the same distance the same one wins, whatever order the
+        // index answers in.
         std::sort(fWalls.begin(), fWalls.end(),
                   [](const TWallLine* a, const TWallLine* b) { return a->ID() < b->ID(); });
     }
