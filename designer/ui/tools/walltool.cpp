@@ -190,6 +190,9 @@ bool TWallTool::Key(QKeyEvent* key)
 {
     if (!WallBeingDrawn()) {
         fTyped.clear();
+        // A corner being dragged: Escape may end the drag, which takes the marker with it.
+        if (WallBeingDragged())
+            QTimer::singleShot(0, this, [this] { Released(); });
         return false;
     }
     const QString text = key->text();
