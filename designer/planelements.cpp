@@ -1,7 +1,6 @@
 #include "designer/planelements.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "designer/plan/openinggaps.h"
 #include "designer/plan/wallshape.h"
@@ -156,10 +155,6 @@ bool AsRectangle(const TPoint* q, int count, TRect& r)
 
 void TWallLine::DrawBody(TCanvas& canvas)
 {
-    if (getenv("OLDWALLS")) {
-        TGraphLink::DrawBody(canvas);
-        return;
-    }
     const TPoints& points = Polyline();
     const std::vector<TWallGap>& gaps = WallGapsOf(*this);
     const int width = Pen().Width();
