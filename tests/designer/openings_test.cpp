@@ -214,6 +214,88 @@ TEST_F(OpeningsTest, ABayOrDoorDroppedOnTheWallsOtherSideStandsThere)
         ASSERT_EQ(a.Pixel(x, a.Height() - 1), b.Pixel(a.Width() - 1 - x, 0)) << x;
 }
 
+TEST_F(OpeningsTest, TheSwingAndTheHingeOfADoorFlipWhicheverWayItsWallRuns)
+{
+    const struct
+    {
+        const char* What;
+        TPoint A, B;
+    } walls[] = {
+        {"level", {0, 100}, {400, 100}}, {"upright", {100, 0}, {100, 400}}, {"slanted", {0, 0}, {400, 300}}};
+    for (const auto& w : walls)
+        for (const TOpeningFlip flip : {TOpeningFlip::ofSwing, TOpeningFlip::ofHinge}) {
+            SCOPED_TRACE(std::string(w.What) + (flip == TOpeningFlip::ofSwing ? " swing" : " hinge"));
+            TWallLine* wall = Wall(w.A, w.B);
+            const TPoint middle{(w.A.X + w.B.X) / 2, (w.A.Y + w.B.Y) / 2};
+            TGraphNode* door = Drop(kDoor, {middle.X + 15, middle.Y - 15});
+            const TOpeningGap before = OpeningGapOf(g, *door, doc.Openings());
+            ASSERT_EQ(before.Wall, wall);
+            const TRect at = door->BoundsRect();
+            const auto side = [&](const TGraphNode& d) {
+                const TRect b = d.BoundsRect();
+                return (w.B.X - w.A.X) * ((b.Top + b.Bottom) / 2.0 - w.A.Y) -
+                           (w.B.Y - w.A.Y) * ((b.Left + b.Right) / 2.0 - w.A.X) >
+                       0;
+            };
+            const bool sideBefore = side(*door);
+            const std::vector<uint8_t> bytes = Bytes(g);
+            g.ClearSelection();
+            door->SetSelected(true);
+            EXPECT_TRUE(ActionState(TActionId::actEditFlipSwing, doc.ActionInput(false)).Enabled);
+            ASSERT_TRUE(doc.FlipDoors(flip));
+            // Still in its wall over the same stretch of it.
+            const TOpeningGap after = OpeningGapOf(g, *door, doc.Openings());
+            ASSERT_EQ(after.Wall, wall);
+            EXPECT_NEAR(after.Gap.From, before.Gap.From, 1.5);
+            EXPECT_NEAR(after.Gap.To, before.Gap.To, 1.5);
+            EXPECT_NE(Bytes(g), bytes);
+            if (flip == TOpeningFlip::ofSwing) {
+                EXPECT_NE(side(*door), sideBefore); // it opens into the other room
+            } else {
+                EXPECT_EQ(side(*door), sideBefore);
+                EXPECT_EQ(door->BoundsRect(), at); // the leaf goes to the other jamb, in place
+            }
+            ASSERT_TRUE(doc.FlipDoors(flip));
+            EXPECT_EQ(Bytes(g), bytes);
+            door->Free();
+            wall->Free();
+        }
+}
+
+TEST_F(OpeningsTest, TheDoorFlipsAskForASelectedDoorInAWallOfAnEditablePlan)
+{
+    Wall({0, 100}, {400, 100});
+    TGraphNode* seated = Drop(kDoor, {200, 90});
+    TGraphNode* loose = Drop(kDoor, {200, 300});
+    TGraphNode* window = Drop(kWindow, {100, 95});
+    const struct
+    {
+        const char* What;
+        TGraphNode* Selected;
+        bool Enabled;
+    } cases[] = {{"a door in a wall", seated, true},
+                 {"a door standing free", loose, false},
+                 {"a window in a wall", window, false},
+                 {"nothing", nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        g.ClearSelection();
+        if (c.Selected)
+            c.Selected->SetSelected(true);
+        for (const TActionId id : {TActionId::actEditFlipSwing, TActionId::actEditFlipHinge})
+            EXPECT_EQ(ActionState(id, doc.ActionInput(false)).Enabled, c.Enabled);
+        TActionInput readOnly = doc.ActionInput(false);
+        readOnly.ReadOnly = true;
+        EXPECT_FALSE(ActionState(TActionId::actEditFlipSwing, readOnly).Enabled);
+    }
+    // A free door is left alone.
+    g.ClearSelection();
+    loose->SetSelected(true);
+    const std::vector<uint8_t> bytes = Bytes(g);
+    EXPECT_FALSE(doc.FlipDoors(TOpeningFlip::ofSwing));
+    EXPECT_EQ(Bytes(g), bytes);
+}
+
 class OpeningsWindowTest : public ::testing::Test
 {
 protected:
@@ -262,6 +344,41 @@ TEST_F(OpeningsWindowTest, DraggingAWindowOntoAWallSeatsItAndDraggingTheWallCarr
     window.Action(TActionId::actEditUndo)->trigger();
     EXPECT_EQ(element->BoundsRect(), seated);
     EXPECT_EQ(wall->Polyline()[0].Y, 300);
+}
+
+TEST_F(OpeningsWindowTest, FAndShiftFFlipASelectedDoorInOneUndoStepEach)
+{
+    WallPenWidth = 8;
+    auto* wall =
+        static_cast<TWallLine*>(Graph().InsertLink(TPoints{{100, 300}, {500, 300}}, &TWallLine::ClassInfo));
+    TGraphNode* door = nullptr;
+    window.PaletteButton(2, kDoor)->click();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, {280, 270});
+    QTest::qWait(1);
+    door = static_cast<TGraphNode*>(Graph().Objects().Items(1));
+    ASSERT_EQ(SeatOf(Graph(), *door, window.Document().Openings()).Wall, wall);
+    const TRect above = door->BoundsRect();
+    EXPECT_EQ(above.Bottom, 296);
+    Graph().ClearSelection();
+    door->SetSelected(true);
+    window.UpdateActions();
+    QTest::keyClick(canvas, Qt::Key_F);
+    EXPECT_EQ(door->BoundsRect(), TRect(above.Left, 304, above.Right, 304 + above.Height()));
+    EXPECT_EQ(SeatOf(Graph(), *door, window.Document().Openings()).Wall, wall);
+    const TRect below = door->BoundsRect();
+    const std::vector<TColor> picture = door->Background().Bitmap().Pixels();
+    window.UpdateActions();
+    QTest::keyClick(canvas, Qt::Key_F, Qt::ShiftModifier);
+    EXPECT_EQ(door->BoundsRect(), below);
+    EXPECT_NE(door->Background().Bitmap().Pixels(), picture);
+    // Each flip is one step back.
+    window.UpdateActions();
+    window.Action(TActionId::actEditUndo)->trigger();
+    EXPECT_EQ(door->BoundsRect(), below);
+    EXPECT_EQ(door->Background().Bitmap().Pixels(), picture);
+    window.UpdateActions();
+    window.Action(TActionId::actEditUndo)->trigger();
+    EXPECT_EQ(door->BoundsRect(), above);
 }
 
 } // namespace
