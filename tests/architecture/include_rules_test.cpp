@@ -103,10 +103,10 @@ const std::vector<TLayerRule>& Rules()
          "the language loader serves every program and knows none of them"},
         {"tools",
          true,
-         {"tools/", "designer/", "diagram/", "platform/"},
+         {"tools/", "designer/", "diagram/", "platform/", "i18n/"},
          {"widget/"},
          true,
-         "the command-line tools need no widget"},
+         "the command-line tools need no widget (they speak the interface language, as the programs do)"},
     };
     return rules;
 }
@@ -235,6 +235,8 @@ TEST(LayerRules, TheTableSeesWhatItForbids)
         {"designer/ui/mainwindow.cpp", "#include <QMainWindow>", false},
         {"updater/updater.cpp", "#include \"diagram/graphcontrol.h\"", true},
         {"tools/fpdtool/main.cpp", "#include \"dump.h\"", false},
+        {"tools/fpdtool/main.cpp", "#include \"i18n/translations.h\"", false},
+        {"tools/fpdtool/main.cpp", "#include \"widget/graphwidget.h\"", true},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.Line);
