@@ -423,6 +423,24 @@ TEST(RoomsBudgetTest, TheWindowAnswersInputWhileASlowMeasureRuns)
     const TPlanAreas& a = window.RoomLabels().Areas();
     EXPECT_TRUE(a.UnassignedRegions.size() == 139u * 139u ||
                 KindsOf(a) == std::vector<TKind>{TKind::pkTooComplex});
+
+    // 200 x 200 walls crossing are beyond the budget at once: the status bar says so.
+    g.BeginUpdate();
+    for (int i = 140; i < 200; ++i) {
+        Wall(g, {{300, 300 + i * 20}, {4290, 300 + i * 20}}, 4);
+        Wall(g, {{300 + i * 20, 300}, {300 + i * 20, 4290}}, 4);
+    }
+    g.EndUpdate();
+    canvas->repaint();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            canvas->repaint();
+            return !window.RoomLabels().Measuring() && window.statusBar()->currentMessage().contains(
+                                                           QStringLiteral("平面过于复杂，无法计算面积"));
+        },
+        60000))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(window.RoomLabels().Areas().Rooms.empty());
     window.SetShowAreas(false);
 }
 
