@@ -1,6 +1,10 @@
 #include "designer/plandocument.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/palette.h"
@@ -30,6 +34,24 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
     const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
     const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
     return !ea && !eb && ca == cb;
+}
+
+// The file's extension in lower case (".jpg"), "" for none.
+std::string LowerExtension(const std::filesystem::path& p)
+{
+    std::string e = p.extension().string();
+    std::ranges::transform(e, e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return e;
+}
+
+// A name keeps its extension only when it is the one wanted: "8.2号" or "plan.txt" is a name, and the
+// file gets the extension of what is written into it.
+std::filesystem::path WithExtension(std::filesystem::path p, std::initializer_list<std::string_view> kept,
+                                    std::string_view added)
+{
+    if (std::ranges::find(kept, LowerExtension(p)) == kept.end())
+        p += added;
+    return p;
 }
 
 } // namespace
@@ -439,9 +461,7 @@ bool TPlanDocument::Save(TPlanPrompt& prompt)
         fTitled = true;
         if (!chosen)
             return false;
-        target = *chosen;
-        if (!target.has_extension())
-            target += ".fpd";
+        target = WithExtension(*chosen, {".fpd"}, ".fpd");
         if (fReadonly && SameFile(target, fFileName)) {
             prompt.TellReadOnlyKept(target);
             return false;
@@ -512,7 +532,13 @@ void TPlanDocument::LoadBytes(std::vector<uint8_t>&& bytes, const std::filesyste
 
 std::filesystem::path TPlanDocument::Export(std::filesystem::path path, int filterIndex)
 {
-    if (!path.has_extension())
+    // The name's own picture extension says the format; any other name gets the filter's.
+    const std::string extension = LowerExtension(path);
+    if (extension == ".jpg" || extension == ".jpeg")
+        filterIndex = 1;
+    else if (extension == ".bmp")
+        filterIndex = 2;
+    else
         path += filterIndex == 1 ? ".jpg" : ".bmp";
     if (filterIndex == 1)
         fGraph.SaveAsJpeg(path, TGraphControl::DefaultJpegQuality);

@@ -126,8 +126,9 @@ public:
     // True when the plan may be given up: unchanged, or the user saved it or chose not to.
     bool IsGraphSaved(TPlanPrompt& prompt);
     // Saves to the document's file, asking for one when untitled; true when the plan was written.
-    // A name without an extension gets ".fpd". A plan opened read-only is saved under a new name
-    // (the file it came from is never written) and is the new file's, for editing, from then on.
+    // A name without ".fpd" gets it ("8.2号" is a name, not an extension). A plan opened read-only is saved
+    // under a new name (the file it came from is never written) and is the new file's, for editing, from then
+    // on.
     bool Save(TPlanPrompt& prompt);
     // After the unsaved-changes question: an empty, untitled plan. False when the user cancelled.
     bool New(TPlanPrompt& prompt);
@@ -139,8 +140,9 @@ public:
     // Replaces the plan by a recovery copy's bytes, for editing under the name of the document it
     // was a copy of (untitled when empty). Fails as Load does, leaving everything as it was.
     void Recover(std::vector<uint8_t> bytes, const std::filesystem::path& documentPath);
-    // The export: JPEG (filter 1) or bitmap (any other) of the whole plan; a missing extension is
-    // added by the filter. Answers the file written.
+    // The export: JPEG (filter 1) or bitmap (any other) of the whole plan. A name ending in .jpg,
+    // .jpeg or .bmp is written in that format; any other gets the filter's extension added. Answers
+    // the file written.
     std::filesystem::path Export(std::filesystem::path path, int filterIndex);
 
     // What the action rules look at now.

@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "designer/actions.h"
 #include "designer/palette.h"
@@ -238,11 +240,52 @@ TEST_F(DocumentTest, AFailedOpenKeepsThePlanItsNameAndItsState)
 TEST_F(DocumentTest, ExportAddsTheFiltersExtension)
 {
     g.InsertNode({0, 0, 50, 50});
-    EXPECT_EQ(doc.Export(Temp("plan"), 1), Temp("plan.jpg"));
-    EXPECT_EQ(doc.Export(Temp("plan"), 2), Temp("plan.bmp"));
-    EXPECT_TRUE(fs::exists(Temp("plan.jpg")));
-    EXPECT_TRUE(fs::exists(Temp("plan.bmp")));
+    const struct
+    {
+        const char* Typed;
+        int Filter;
+        const char* Written;
+        std::string_view Magic;
+    } cases[] = {
+        {"plan", 1, "plan.jpg", "\xFF\xD8\xFF"},
+        {"plan", 2, "plan.bmp", "BM"},
+        // A dot in a name is no extension of a picture.
+        {"flat 8.2", 1, "flat 8.2.jpg", "\xFF\xD8\xFF"},
+        {"flat 8.2", 3, "flat 8.2.bmp", "BM"},
+        // The name's own picture extension says the format, whatever the filter.
+        {"named.BMP", 1, "named.BMP", "BM"},
+        {"named.jpeg", 2, "named.jpeg", "\xFF\xD8\xFF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(doc.Export(Temp(c.Typed), c.Filter), Temp(c.Written)) << c.Typed;
+        std::ifstream in(Temp(c.Written), std::ios::binary);
+        std::string head(c.Magic.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.Magic) << c.Written;
+    }
+    EXPECT_FALSE(fs::exists(Temp("flat 8.2")));
     EXPECT_TRUE(doc.Untitled()); // exporting renames nothing
+}
+
+TEST(DocumentSave, ANameWithoutFpdGetsIt)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* Typed;
+        const char* Written;
+    } cases[] = {{"plan", "plan.fpd"}, {"flat 8.2", "flat 8.2.fpd"}, {"Flat.FPD", "Flat.FPD"}};
+    for (const auto& c : cases) {
+        TGraphControl graph;
+        TPlanDocument document(graph, DESIGNER_FOLDER);
+        graph.InsertNode({0, 0, 50, 50});
+        TScriptedPrompt prompt;
+        prompt.SavePath = fs::path(dir.filePath(QString::fromLatin1(c.Typed)).toStdString());
+        ASSERT_TRUE(document.Save(prompt)) << c.Typed;
+        const fs::path written(dir.filePath(QString::fromLatin1(c.Written)).toStdString());
+        EXPECT_EQ(document.FileName(), written);
+        EXPECT_TRUE(fs::exists(written)) << c.Written;
+    }
 }
 
 TEST(ActionTable, EachMenuListsItsCommandsInTheirOrderOnce)
