@@ -258,14 +258,18 @@ int TPlanDocument::PenSelectedWalls(std::optional<int> width, std::optional<uint
 {
     if (fReadonly)
         return 0;
-    std::vector<TGraphObject*> walls;
+    std::vector<TWallLine*> walls;
     for (int i = 0; i < fGraph.SelectedObjects().Count(); ++i)
         if (TGraphObject* o = fGraph.SelectedObjects().Items(i); o->InheritsFrom(&TWallLine::ClassInfo))
-            walls.push_back(o);
+            walls.push_back(static_cast<TWallLine*>(o));
     fGraph.BeginUpdate();
     TFinally end([this] { fGraph.EndUpdate(); });
+    // A door's opening lies on its wall's face: a thicker or thinner wall takes its doors along.
+    TWallFollowers followers;
+    if (width)
+        followers.Take(fGraph, walls, {}, Openings());
     int changed = 0;
-    for (TGraphObject* wall : walls) {
+    for (TWallLine* wall : walls) {
         const bool newWidth = width && wall->Pen().Width() != *width;
         const bool newColor = color && wall->Pen().Color() != static_cast<TColor>(*color);
         if (newWidth)
@@ -274,6 +278,8 @@ int TPlanDocument::PenSelectedWalls(std::optional<int> width, std::optional<uint
             wall->Pen().SetColor(static_cast<TColor>(*color));
         changed += newWidth || newColor ? 1 : 0;
     }
+    if (width)
+        followers.Follow(fGraph, Openings());
     return changed;
 }
 

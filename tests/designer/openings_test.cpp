@@ -381,4 +381,21 @@ TEST_F(OpeningsWindowTest, FAndShiftFFlipASelectedDoorInOneUndoStepEach)
     EXPECT_EQ(door->BoundsRect(), above);
 }
 
+TEST_F(OpeningsTest, AWallMadeThickerOrThinnerByThePenBarKeepsItsDoorsOnItsFace)
+{
+    TWallLine* wall = Wall({0, 100}, {400, 100});
+    TGraphNode* door = Drop(kDoor, {200, 90});
+    TGraphNode* window = Drop(kWindow, {100, 95});
+    ASSERT_EQ(SeatOf(g, *door, doc.Openings()).Wall, wall);
+    for (const int width : {8, 1, 4}) {
+        SCOPED_TRACE(width);
+        g.ClearSelection();
+        wall->SetSelected(true);
+        EXPECT_EQ(doc.PenSelectedWalls(width, std::nullopt), 1);
+        EXPECT_EQ(wall->Pen().Width(), width);
+        EXPECT_EQ(SeatOf(g, *door, doc.Openings()).Wall, wall);
+        EXPECT_EQ(SeatOf(g, *window, doc.Openings()).Wall, wall);
+    }
+}
+
 } // namespace
