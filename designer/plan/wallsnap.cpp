@@ -209,8 +209,45 @@ private:
             }
         }
         if (!best)
+            best = Middle();
+        if (!best)
             return std::nullopt;
         return best->Snap;
+    }
+
+    // The middle of a segment within reach. A dragged end takes it only on the direction it is drawn
+    // in (Shift's, or the 15-degree step the pointer is near), never turning a level wall.
+    std::optional<TFound> Middle() const
+    {
+        std::optional<TRay> ray = fShift;
+        if (!ray && fRequest.Anchor && fRequest.Pointer != *fRequest.Anchor) {
+            const TRay step = NearestRay(*fRequest.Anchor, fRequest.Pointer, 15);
+            if (OffRay(step, fRequest.Pointer.X, fRequest.Pointer.Y) <= fReach)
+                ray = step;
+        }
+        std::optional<TFound> best;
+        const int moving = fRequest.Index;
+        for (const TWallLine* wall : fWalls) {
+            const TPoints& points = wall->Polyline();
+            for (int k = 1; k < static_cast<int>(points.size()); ++k) {
+                if (Own(wall) && (moving < 0 || k - 1 == moving - 1 || k - 1 == moving))
+                    continue;
+                const TPoint a = points[k - 1], b = points[k];
+                if (a == b)
+                    continue;
+                const double x = (a.X + b.X) / 2.0, y = (a.Y + b.Y) / 2.0;
+                const double d = Distance(fAround, x, y);
+                if (d > fReach || (best && d >= best->Distance))
+                    continue;
+                if (ray && (OffRay(*ray, x, y) >= 0.5 || Along(*ray, {ToUnit(x), ToUnit(y)}) <= 0))
+                    continue;
+                best = TFound{d, Made({ToUnit(x), ToUnit(y)}, TWallSnapKind::wskMiddle)};
+                best->Snap.Guided = ray.has_value();
+                best->Snap.LineA = a;
+                best->Snap.LineB = b;
+            }
+        }
+        return best;
     }
 
     std::optional<TWallSnap> CentreLine() const

@@ -4,7 +4,9 @@
 //
 // In this order, the first that applies wins:
 //   1. an end or corner of another wall, or a corner of the same wall that is not a neighbour of the
-//      point (its start, when the last point is dragged there, closes the room);
+//      point (its start, when the last point is dragged there, closes the room); then the middle of
+//      a wall segment, so that a partition drawn from there parts two equal rooms (a dragged end
+//      takes a middle only on the direction it is drawn in, so that a level wall stays level);
 //   2. the centre line of a wall the point meets: where the segment being drawn (its direction
 //      snapped to 15 degrees when near one) crosses it, else the nearest point of it, so that wall
 //      bodies join at a T with neither a stub nor a gap;
@@ -31,6 +33,7 @@ enum class TWallSnapKind {
     wskEnd,        // an end or corner of a wall
     wskCentreLine, // on the centre line of a wall (a T-junction or a crossing)
     wskClose,      // the start of the wall being drawn: the room closes
+    wskMiddle,     // the middle of a wall segment
 };
 
 struct TWallSnapRequest

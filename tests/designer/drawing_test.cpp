@@ -145,7 +145,8 @@ TEST(Drawing, InnerWallsDraggedToTheOuterWallsEndOnTheirCentreLines)
         TPoints Stored;
     } cases[] = {
         {{300, 82}, {302, 433}, {{304, 80}, {304, 430}}},   // top to bottom: T at both ends
-        {{206, 250}, {577, 252}, {{204, 248}, {580, 248}}}, // from the partition to the right wall
+        {{206, 240}, {577, 242}, {{204, 240}, {580, 240}}}, // from the partition to the right wall
+        {{206, 250}, {577, 252}, {{204, 255}, {580, 255}}}, // from the partition's middle, level
         {{574, 300}, {210, 299}, {{580, 304}, {204, 304}}}, // the other way
     };
     for (const auto& c : cases) {

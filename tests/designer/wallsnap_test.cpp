@@ -41,6 +41,8 @@ const char* KindName(TWallSnapKind k)
         return "centre line";
     case TWallSnapKind::wskClose:
         return "close";
+    case TWallSnapKind::wskMiddle:
+        return "middle";
     }
     return "?";
 }
@@ -75,10 +77,31 @@ TEST_F(WallSnapTest, APointGoesToTheFirstTargetInReach)
          TWallSnapKind::wskCentreLine},
         {"a start on a centre line, on the grid along it",
          {},
+         {83, 230},
+         kNone,
+         100,
+         {80, 232},
+         TWallSnapKind::wskCentreLine},
+        {"a start near the middle of a wall: on it, off the grid",
+         {},
          {83, 250},
          kNone,
          100,
-         {80, 248},
+         {80, 255},
+         TWallSnapKind::wskMiddle},
+        {"an end drawn level to a middle ahead",
+         {{300, 255}, {300, 255}},
+         {576, 252},
+         kNone,
+         100,
+         {580, 255},
+         TWallSnapKind::wskMiddle},
+        {"an end drawn level keeps level past a middle off its direction",
+         {{300, 248}, {300, 248}},
+         {577, 250},
+         kNone,
+         100,
+         {580, 248},
          TWallSnapKind::wskCentreLine},
         {"a start on an end", {}, {84, 427}, kNone, 100, {80, 430}, TWallSnapKind::wskEnd},
         {"closing the room on its start",

@@ -358,6 +358,15 @@ void TWallTool::DrawMarker(TCanvas& canvas)
         canvas.Polyline(across, 2);
         break;
     }
+    case TWallSnapKind::wskMiddle: {
+        // A small triangle on the middle of the segment.
+        const TPoint triangle[] = {{at.X, at.Y - kMarker - 1},
+                                   {at.X + kMarker + 1, at.Y + kMarker},
+                                   {at.X - kMarker - 1, at.Y + kMarker},
+                                   {at.X, at.Y - kMarker - 1}};
+        canvas.Polyline(triangle, 4);
+        break;
+    }
     case TWallSnapKind::wskAngle: {
         // A small dot at the point; the guide says the rest.
         canvas.Brush().SetStyle(TBrushStyle::bsSolid);
