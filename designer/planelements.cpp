@@ -245,8 +245,52 @@ TFPImageNode* TFPImageNode::Create2(TGraphControl* owner, const std::filesystem:
 
 void TFPImageNode::DrawBody(TCanvas& canvas)
 {
-    if (NodeOptions().Has(TGraphNodeOption::gnoShowBackground))
-        DrawPicture(canvas);
+    if (!NodeOptions().Has(TGraphNodeOption::gnoShowBackground))
+        return;
+    // A window sitting in a wall is drawn as plans draw one, across its wall's own thickness: the
+    // library picture is as thick as the thickest wall and would stand out of a thinner one.
+    if (Hint().starts_with(u"平窗"))
+        if (const TSeatedOpening* seat = SeatedOpeningOf(*this)) {
+            DrawWindowIn(canvas, *seat);
+            return;
+        }
+    DrawPicture(canvas);
+}
+
+void TFPImageNode::DrawWindowIn(TCanvas& canvas, const TSeatedOpening& seat)
+{
+    const double length = std::hypot(seat.B.X - seat.A.X, seat.B.Y - seat.A.Y);
+    if (length <= 0 || seat.To <= seat.From)
+        return;
+    const double ux = (seat.B.X - seat.A.X) / length, uy = (seat.B.Y - seat.A.Y) / length;
+    // Along the wall by t, across it by s.
+    auto at = [&](double t, double s) {
+        return Steps({seat.A.X + ux * t - uy * s, seat.A.Y + uy * t + ux * s});
+    };
+    const double h = seat.HalfThickness;
+    const TSize ext = canvas.WindowExt();
+    canvas.SetWindowExt({(ext.cx ? ext.cx : 1) * kBodySteps, (ext.cy ? ext.cy : 1) * kBodySteps});
+    const int penWidth = canvas.Pen().Width();
+    const TPenStyle penStyle = canvas.Pen().Style();
+    const TBrushStyle brushStyle = canvas.Brush().Style();
+    const TColor brushColor = canvas.Brush().Color();
+    TFinally restore([&] {
+        canvas.SetWindowExt(ext);
+        canvas.Pen().SetWidth(penWidth);
+        canvas.Pen().SetStyle(penStyle);
+        canvas.Brush().SetStyle(brushStyle);
+        canvas.Brush().SetColor(brushColor);
+    });
+    // The frame over the gap, white inside; its two long sides are the wall's faces, the line between
+    // them the glass.
+    canvas.Pen().SetStyle(TPenStyle::psSolid);
+    canvas.Pen().SetWidth(kBodySteps);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas.Brush().SetColor(clWhite);
+    const TPoint frame[] = {at(seat.From, -h), at(seat.To, -h), at(seat.To, h), at(seat.From, h)};
+    canvas.Polygon(frame, 4);
+    const TPoint glass[] = {at(seat.From, 0), at(seat.To, 0)};
+    canvas.Polyline(glass, 2);
 }
 
 void TFPImageNode::DrawBorder(TCanvas&) {}

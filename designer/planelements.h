@@ -77,6 +77,7 @@ public:
 protected:
     void DrawBody(TCanvas& canvas) override;
     void DrawBorder(TCanvas& canvas) override;
+    void DrawWindowIn(TCanvas& canvas, const struct TSeatedOpening& seat);
     // Doors and windows cut the walls they sit in: their changes are told to the kept gaps.
     void BeforeDestruction() override;
     void ReportChange(TGraphChangeFlags flags) override;

@@ -8,13 +8,27 @@
 #include <vector>
 
 #include "designer/plan/wallshape.h"
+#include "platform/types.h"
 
 class TGraphControl;
+class TGraphNode;
 class TOpeningLibrary;
 class TWallLine;
 
 // The gaps cut in the wall, in the order of its segments; empty for a wall with no opening in it.
 const std::vector<TWallGap>& WallGapsOf(const TWallLine& wall);
+
+// Where an opening sits, for drawing it to its wall: the wall segment from A to B, the stretch of it
+// the opening takes (plan units from A) and half the wall's thickness.
+struct TSeatedOpening
+{
+    TPoint A, B;
+    double From = 0, To = 0;
+    double HalfThickness = 0.5;
+};
+// The seat of a door or window found with the gaps; none when it sits in no wall. Valid until the
+// next change of a plan element.
+const TSeatedOpening* SeatedOpeningOf(const TGraphNode& element);
 
 // Told by the walls and picture elements of every change of theirs (and of their coming and going):
 // the kept gaps are found again at the next look-up.

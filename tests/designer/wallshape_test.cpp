@@ -391,3 +391,60 @@ TEST_F(WallDrawingTest, TheListingPictureShowsTheDoorsGap)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WallDrawingTest, AWindowInAWallIsDrawnAcrossTheWallsOwnThickness)
+{
+    // The library picture is 24 cm thick; in a 16, 8 or 2 cm wall the window keeps to the wall: its
+    // faces on the wall's faces, the glass on its centre line, nothing beside the wall.
+    const struct
+    {
+        const char* What;
+        int Width;
+        TPoint A, B;
+    } cases[] = {
+        {"thick level", 8, {100, 300}, {500, 300}},    {"medium level", 4, {100, 300}, {500, 300}},
+        {"medium upright", 4, {300, 100}, {300, 500}}, {"thin upright", 1, {300, 100}, {300, 500}},
+        {"medium slanted", 4, {100, 100}, {500, 400}},
+    };
+    auto inked = [](const QImage& image, double x, double y) {
+        const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+        return image.valid(px, py) && qGray(image.pixel(px, py)) < 160;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WallPenWidth = c.Width;
+        TWallLine* wall = Wall({c.A, c.B}, c.Width);
+        const TPoint middle{(c.A.X + c.B.X) / 2, (c.A.Y + c.B.Y) / 2};
+        TGraphNode* window = Drop(kWindow, middle);
+        const TOpeningGap gap = OpeningGapOf(g, *window, DrawingOpenings());
+        ASSERT_EQ(gap.Wall, wall);
+        const double zoom = 4;
+        const QImage image = Paint(400, {2200, 2200});
+        const double length = std::hypot(c.B.X - c.A.X, c.B.Y - c.A.Y);
+        const double ux = (c.B.X - c.A.X) / length, uy = (c.B.Y - c.A.Y) / length;
+        const double h = std::max(1, c.Width) / 2.0;
+        for (const double t : {(gap.Gap.From * 3 + gap.Gap.To) / 4, (gap.Gap.From + gap.Gap.To) / 2}) {
+            auto device = [&](double s, double& x, double& y) {
+                x = (c.A.X + ux * t - uy * s) * zoom;
+                y = (c.A.Y + uy * t + ux * s) * zoom;
+            };
+            double x, y;
+            device(0, x, y);
+            EXPECT_TRUE(inked(image, x, y)) << "the glass at " << t;
+            for (const double side : {-1.0, 1.0}) {
+                // Nothing of the window beyond the wall's faces (the picture's frame stood 6 units out).
+                for (const double out : {h + 1.5, 6.0})
+                    if (out > h + 1) {
+                        device(side * out, x, y);
+                        EXPECT_FALSE(inked(image, x, y)) << "beside the wall at " << side * out << ", " << t;
+                    }
+            }
+        }
+        window->Free();
+        wall->Free();
+    }
+}
+
+} // namespace
