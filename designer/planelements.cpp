@@ -137,6 +137,37 @@ TPoint Steps(TWallPointF p)
     return {SaturateExtent(std::llround(p.X * kBodySteps)), SaturateExtent(std::llround(p.Y * kBodySteps))};
 }
 
+// The canvas mapped to sixteenths of a unit while it lives; its mapping, pen and brush put back after.
+class TFineDrawing
+{
+public:
+    explicit TFineDrawing(TCanvas& canvas)
+        : fCanvas(canvas), fExt(canvas.WindowExt()), fPenWidth(canvas.Pen().Width()),
+          fPenStyle(canvas.Pen().Style()), fBrushStyle(canvas.Brush().Style()),
+          fBrushColor(canvas.Brush().Color())
+    {
+        canvas.SetWindowExt({(fExt.cx ? fExt.cx : 1) * kBodySteps, (fExt.cy ? fExt.cy : 1) * kBodySteps});
+    }
+    ~TFineDrawing()
+    {
+        fCanvas.SetWindowExt(fExt);
+        fCanvas.Pen().SetWidth(fPenWidth);
+        fCanvas.Pen().SetStyle(fPenStyle);
+        fCanvas.Brush().SetStyle(fBrushStyle);
+        fCanvas.Brush().SetColor(fBrushColor);
+    }
+    TFineDrawing(const TFineDrawing&) = delete;
+    TFineDrawing& operator=(const TFineDrawing&) = delete;
+
+private:
+    TCanvas& fCanvas;
+    TSize fExt;
+    int fPenWidth;
+    TPenStyle fPenStyle;
+    TBrushStyle fBrushStyle;
+    TColor fBrushColor;
+};
+
 // The piece as a rectangle when its sides are level and upright (filled quicker than a polygon).
 bool AsRectangle(const TPoint* q, int count, TRect& r)
 {
@@ -162,19 +193,7 @@ void TWallLine::DrawBody(TCanvas& canvas)
         TGraphLink::DrawBody(canvas);
         return;
     }
-    const TSize ext = canvas.WindowExt();
-    canvas.SetWindowExt({(ext.cx ? ext.cx : 1) * kBodySteps, (ext.cy ? ext.cy : 1) * kBodySteps});
-    const int penWidth = canvas.Pen().Width();
-    const TPenStyle penStyle = canvas.Pen().Style();
-    const TBrushStyle brushStyle = canvas.Brush().Style();
-    const TColor brushColor = canvas.Brush().Color();
-    TFinally restore([&] {
-        canvas.SetWindowExt(ext);
-        canvas.Pen().SetWidth(penWidth);
-        canvas.Pen().SetStyle(penStyle);
-        canvas.Brush().SetStyle(brushStyle);
-        canvas.Brush().SetColor(brushColor);
-    });
+    const TFineDrawing fine(canvas);
     if (width <= 1) {
         // The hairline, broken where openings sit; its pen as wide on the device as before.
         canvas.Pen().SetWidth(width * kBodySteps);
@@ -268,19 +287,7 @@ void TFPImageNode::DrawWindowIn(TCanvas& canvas, const TSeatedOpening& seat)
         return Steps({seat.A.X + ux * t - uy * s, seat.A.Y + uy * t + ux * s});
     };
     const double h = seat.HalfThickness;
-    const TSize ext = canvas.WindowExt();
-    canvas.SetWindowExt({(ext.cx ? ext.cx : 1) * kBodySteps, (ext.cy ? ext.cy : 1) * kBodySteps});
-    const int penWidth = canvas.Pen().Width();
-    const TPenStyle penStyle = canvas.Pen().Style();
-    const TBrushStyle brushStyle = canvas.Brush().Style();
-    const TColor brushColor = canvas.Brush().Color();
-    TFinally restore([&] {
-        canvas.SetWindowExt(ext);
-        canvas.Pen().SetWidth(penWidth);
-        canvas.Pen().SetStyle(penStyle);
-        canvas.Brush().SetStyle(brushStyle);
-        canvas.Brush().SetColor(brushColor);
-    });
+    const TFineDrawing fine(canvas);
     // The frame over the gap, white inside; its two long sides are the wall's faces, the line between
     // them the glass.
     canvas.Pen().SetStyle(TPenStyle::psSolid);

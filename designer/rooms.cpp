@@ -224,16 +224,6 @@ struct TRegion
 
 const std::u16string kDirections[8] = {u"北", u"东北", u"东", u"东南", u"南", u"西南", u"西", u"西北"};
 
-std::u16string Format(const char* format, double a, double b = 0)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, a, b);
-    std::u16string s;
-    for (const char* c = buffer; *c; ++c)
-        s.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
-    return s;
-}
-
 std::u16string Quoted(const std::u16string& s)
 {
     return u"“" + s + u"”";
@@ -631,14 +621,14 @@ TPlanAreas Measure(const TPlanInput& in, const TAreaOptions& options, TComponent
         out.Problems.push_back(
             MakeProblem(TPlanProblem::TKind::pkOverlappingWalls,
                         DP_TRANSLATE_NOOP("Rooms", "%1 处墙体互相重叠，重叠部分只计算一次"),
-                        {Format("%.0f", overlapCount)}, overlapping));
+                        {NumberText("%.0f", overlapCount)}, overlapping));
     }
     const double parts = out.UsableArea + out.WallArea, whole = flatArea * kSquareMetres;
     if (std::abs(parts - whole) > kAreaTolerance)
         out.Problems.push_back(MakeProblem(
             TPlanProblem::TKind::pkSumMismatch,
             DP_TRANSLATE_NOOP("Rooms", "面积合计不符：房间、墙体与未命名区域共 %1 m²，整套外轮廓为 %2 m²"),
-            {Format("%.2f", parts), Format("%.2f", whole)}));
+            {NumberText("%.2f", parts), NumberText("%.2f", whole)}));
     return out;
 }
 

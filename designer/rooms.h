@@ -151,6 +151,8 @@ private:
 };
 
 // Texts as the plan shows them.
+// Numbers as printf writes them in the C locale ("%.2f"), for the texts below and the problems.
+std::u16string NumberText(const char* format, double a, double b = 0);
 std::u16string AreaText(double squareMetres);                    // "12.34 m²"
 std::u16string SizeText(double widthMetres, double depthMetres); // "3.60 x 4.20 m"
 TRoomKind RoomKindOf(const std::u16string& name);

@@ -6,9 +6,7 @@
 
 // The texts of rooms and areas as the plan, the legend and fpdtool write them.
 
-namespace {
-
-std::u16string Format(const char* format, double a, double b = 0)
+std::u16string NumberText(const char* format, double a, double b)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, a, b);
@@ -17,6 +15,8 @@ std::u16string Format(const char* format, double a, double b = 0)
         s.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
     return s;
 }
+
+namespace {
 
 // Two decimals, rounded half to even on the hundredths.
 double Hundredths(double v)
@@ -53,12 +53,12 @@ TPlanProblem MakeProblem(TPlanProblem::TKind kind, std::u16string_view messageTe
 
 std::u16string AreaText(double squareMetres)
 {
-    return Format("%.2f", Hundredths(squareMetres)) + u" m²";
+    return NumberText("%.2f", Hundredths(squareMetres)) + u" m²";
 }
 
 std::u16string SizeText(double widthMetres, double depthMetres)
 {
-    return Format("%.2f x %.2f m", Hundredths(widthMetres), Hundredths(depthMetres));
+    return NumberText("%.2f x %.2f m", Hundredths(widthMetres), Hundredths(depthMetres));
 }
 
 TRoomKind RoomKindOf(const std::u16string& name)
@@ -115,9 +115,9 @@ std::u16string LayoutSummary(const TLayoutCounts& counts)
     std::u16string s;
     for (const auto& [count, kind] : parts)
         if (count > 0)
-            s += Format("%.0f", count) + kind;
+            s += NumberText("%.0f", count) + kind;
     if (counts.Balconies > 0)
-        s += (s.empty() ? u"阳台" : u" 阳台") + Format("%.0f", counts.Balconies);
+        s += (s.empty() ? u"阳台" : u" 阳台") + NumberText("%.0f", counts.Balconies);
     return s;
 }
 

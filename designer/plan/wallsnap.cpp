@@ -219,99 +219,98 @@ private:
     // in (Shift's, or the 15-degree step the pointer is near), never turning a level wall.
     std::optional<TFound> Middle() const
     {
-        std::optional<TRay> ray = fShift;
-        if (!ray && fRequest.Anchor && fRequest.Pointer != *fRequest.Anchor) {
+        const std::optional<TRay> ray = StepRay();
+        std::optional<TFound> best;
+        ForEachSegment([&](TPoint a, TPoint b) {
+            const double x = (a.X + b.X) / 2.0, y = (a.Y + b.Y) / 2.0;
+            const double d = Distance(fAround, x, y);
+            if (d > fReach || (best && d >= best->Distance))
+                return;
+            if (ray && (OffRay(*ray, x, y) >= 0.5 || Along(*ray, {ToUnit(x), ToUnit(y)}) <= 0))
+                return;
+            best = TFound{d, Made({ToUnit(x), ToUnit(y)}, TWallSnapKind::wskMiddle)};
+            best->Snap.Guided = ray.has_value();
+            best->Snap.LineA = a;
+            best->Snap.LineB = b;
+        });
+        return best;
+    }
+
+    // Shift's direction, or the 15-degree step the pointer is near; none for a free direction.
+    std::optional<TRay> StepRay() const
+    {
+        if (fShift)
+            return fShift;
+        if (fRequest.Anchor && fRequest.Pointer != *fRequest.Anchor) {
             const TRay step = NearestRay(*fRequest.Anchor, fRequest.Pointer, 15);
             if (OffRay(step, fRequest.Pointer.X, fRequest.Pointer.Y) <= fReach)
-                ray = step;
+                return step;
         }
-        std::optional<TFound> best;
+        return std::nullopt;
+    }
+
+    // Each segment of the walls near the pointer, less those of the moving point itself.
+    template <class F> void ForEachSegment(F&& f) const
+    {
         const int moving = fRequest.Index;
         for (const TWallLine* wall : fWalls) {
             const TPoints& points = wall->Polyline();
             for (int k = 1; k < static_cast<int>(points.size()); ++k) {
                 if (Own(wall) && (moving < 0 || k - 1 == moving - 1 || k - 1 == moving))
                     continue;
-                const TPoint a = points[k - 1], b = points[k];
-                if (a == b)
-                    continue;
-                const double x = (a.X + b.X) / 2.0, y = (a.Y + b.Y) / 2.0;
-                const double d = Distance(fAround, x, y);
-                if (d > fReach || (best && d >= best->Distance))
-                    continue;
-                if (ray && (OffRay(*ray, x, y) >= 0.5 || Along(*ray, {ToUnit(x), ToUnit(y)}) <= 0))
-                    continue;
-                best = TFound{d, Made({ToUnit(x), ToUnit(y)}, TWallSnapKind::wskMiddle)};
-                best->Snap.Guided = ray.has_value();
-                best->Snap.LineA = a;
-                best->Snap.LineB = b;
+                if (points[k - 1] != points[k])
+                    f(points[k - 1], points[k]);
             }
         }
-        return best;
     }
 
     std::optional<TWallSnap> CentreLine() const
     {
         // The direction the segment being drawn takes: Shift's, or a 15-degree step near the pointer,
         // else the pointer's own.
-        std::optional<TRay> ray = fShift;
-        bool guided = fShift.has_value();
+        std::optional<TRay> ray = StepRay();
+        const bool guided = ray.has_value();
         if (!ray && fRequest.Anchor && fRequest.Pointer != *fRequest.Anchor) {
-            const TRay step = NearestRay(*fRequest.Anchor, fRequest.Pointer, 15);
-            if (OffRay(step, fRequest.Pointer.X, fRequest.Pointer.Y) <= fReach) {
-                ray = step;
-                guided = true;
-            } else {
-                const double dx = fRequest.Pointer.X - fRequest.Anchor->X,
-                             dy = fRequest.Pointer.Y - fRequest.Anchor->Y, l = std::hypot(dx, dy);
-                ray = TRay{*fRequest.Anchor, 1, 0, dx / l, dy / l};
-            }
+            const double dx = fRequest.Pointer.X - fRequest.Anchor->X,
+                         dy = fRequest.Pointer.Y - fRequest.Anchor->Y, l = std::hypot(dx, dy);
+            ray = TRay{*fRequest.Anchor, 1, 0, dx / l, dy / l};
         }
         // Where the grid alone would put the point: along a level or upright wall the point keeps to it.
         const TPoint gridded = Grid().Point;
         std::optional<TFound> best;
-        const int moving = fRequest.Index;
-        for (const TWallLine* wall : fWalls) {
-            const TPoints& points = wall->Polyline();
-            for (int k = 1; k < static_cast<int>(points.size()); ++k) {
-                if (Own(wall) && (moving < 0 || k - 1 == moving - 1 || k - 1 == moving))
-                    continue;
-                const TPoint a = points[k - 1], b = points[k];
-                if (a == b)
-                    continue;
-                // A line through the point before would lay the new segment over it.
-                if (fRequest.Anchor) {
-                    const auto [x, y] = Nearest(a, b, *fRequest.Anchor);
-                    if (Distance(*fRequest.Anchor, x, y) < 0.5)
-                        continue;
-                }
-                std::optional<TFound> found;
-                if (ray) {
-                    if (const auto c = Crossing(*ray, a, b)) {
-                        const double d = Distance(fAround, c->first, c->second);
-                        if (d <= fReach) {
-                            found = TFound{
-                                d, Made({ToUnit(c->first), ToUnit(c->second)}, TWallSnapKind::wskCentreLine)};
-                            found->Snap.Guided = guided && ray->Step > 1;
-                        }
+        ForEachSegment([&](TPoint a, TPoint b) {
+            // A line through the point before would lay the new segment over it.
+            if (fRequest.Anchor) {
+                const auto [x, y] = Nearest(a, b, *fRequest.Anchor);
+                if (Distance(*fRequest.Anchor, x, y) < 0.5)
+                    return;
+            }
+            std::optional<TFound> found;
+            if (ray) {
+                if (const auto c = Crossing(*ray, a, b)) {
+                    const double d = Distance(fAround, c->first, c->second);
+                    if (d <= fReach) {
+                        found = TFound{
+                            d, Made({ToUnit(c->first), ToUnit(c->second)}, TWallSnapKind::wskCentreLine)};
+                        found->Snap.Guided = guided && ray->Step > 1;
                     }
                 }
-                if (!found && !fShift) {
-                    auto [x, y] = Nearest(a, b, fRequest.Pointer);
-                    const auto [gx, gy] = Nearest(a, b, gridded);
-                    if (fGrid && Distance(fRequest.Pointer, gx, gy) <= fReach)
-                        x = gx, y = gy;
-                    const double d = Distance(fRequest.Pointer, x, y);
-                    if (d <= fReach)
-                        found = TFound{d, Made({ToUnit(x), ToUnit(y)}, TWallSnapKind::wskCentreLine)};
-                }
-                if (found && (!best || found->Distance < best->Distance)) {
-                    found->Snap.LineA = a;
-                    found->Snap.LineB = b;
-                    best = found;
-                }
             }
-        }
+            if (!found && !fShift) {
+                auto [x, y] = Nearest(a, b, fRequest.Pointer);
+                const auto [gx, gy] = Nearest(a, b, gridded);
+                if (fGrid && Distance(fRequest.Pointer, gx, gy) <= fReach)
+                    x = gx, y = gy;
+                const double d = Distance(fRequest.Pointer, x, y);
+                if (d <= fReach)
+                    found = TFound{d, Made({ToUnit(x), ToUnit(y)}, TWallSnapKind::wskCentreLine)};
+            }
+            if (found && (!best || found->Distance < best->Distance)) {
+                found->Snap.LineA = a;
+                found->Snap.LineB = b;
+                best = found;
+            }
+        });
         if (!best)
             return std::nullopt;
         return best->Snap;
