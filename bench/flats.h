@@ -7,6 +7,22 @@
 #include "diagram/graphcontrol.h"
 #include "platform/picture.h"
 
+// A wall through the points at that pen width, and a room name centred on (x, y) in the palette's
+// 100 x 40 text box: the plans the benchmarks and the rooms tests build from exact coordinates.
+inline TWallLine* Wall(TGraphControl& g, const TPoints& points, int width = 8)
+{
+    auto* wall = TGraphLink::CreateNew<TWallLine>(&g, nullptr, points, nullptr);
+    wall->Pen().SetWidth(width);
+    return wall;
+}
+
+inline TFPTextBoxNode* Name(TGraphControl& g, const std::u16string& text, int x, int y)
+{
+    auto* box = TGraphNode::CreateNew<TFPTextBoxNode>(&g, {x - 50, y - 20, x + 50, y + 20});
+    box->SetText(text);
+    return box;
+}
+
 inline void FillFlats(TGraphControl& g, int n)
 {
     TBitmap door(16, 16);

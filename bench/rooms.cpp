@@ -16,18 +16,6 @@
 
 namespace {
 
-TWallLine* Wall(TGraphControl& g, const TPoints& points, int width = 8)
-{
-    auto* wall = TGraphLink::CreateNew<TWallLine>(&g, nullptr, points, nullptr);
-    wall->Pen().SetWidth(width);
-    return wall;
-}
-
-void Name(TGraphControl& g, const std::u16string& text, int x, int y)
-{
-    TGraphNode::CreateNew<TFPTextBoxNode>(&g, {x - 50, y - 20, x + 50, y + 20})->SetText(text);
-}
-
 void Window(TGraphControl& g, const TRect& r)
 {
     auto* node = TGraphNode::CreateNew<TFPImageNode>(&g, r);
@@ -157,13 +145,6 @@ void BM_RoomsFromScratch_TowerFloor(benchmark::State& state)
     state.counters["problems"] = static_cast<double>(problems);
 }
 
-TWallLine* HostileWall(TGraphControl& g, const TPoints& points, int width)
-{
-    auto* wall = TGraphLink::CreateNew<TWallLine>(&g, nullptr, points, nullptr);
-    wall->Pen().SetWidth(width);
-    return wall;
-}
-
 // The three plans that used to run for minutes: 0, 1,000 level and 1,000 upright walls crossing;
 // 1, one wall drawn 5,000 times on the same line (around a named room); 2, one wall of 5,000 points
 // scribbled back and forth across itself. too_complex says which got the problem instead of areas.
@@ -174,14 +155,14 @@ void BM_RoomsHostile(benchmark::State& state)
     switch (state.range(0)) {
     case 0:
         for (int i = 0; i < 1000; ++i) {
-            HostileWall(g, {{-10, i * 20}, {19990, i * 20}}, 4);
-            HostileWall(g, {{i * 20, -10}, {i * 20, 19990}}, 4);
+            Wall(g, {{-10, i * 20}, {19990, i * 20}}, 4);
+            Wall(g, {{i * 20, -10}, {i * 20, 19990}}, 4);
         }
         break;
     case 1:
-        HostileWall(g, {{0, 0}, {258, 0}, {258, 208}, {0, 208}, {0, 0}}, 8);
+        Wall(g, {{0, 0}, {258, 0}, {258, 208}, {0, 208}, {0, 0}}, 8);
         for (int i = 0; i < 5000; ++i)
-            HostileWall(g, {{0, 0}, {258, 0}}, 8);
+            Wall(g, {{0, 0}, {258, 0}}, 8);
         Name(g, u"客厅", 129, 104);
         break;
     default: {
@@ -191,7 +172,7 @@ void BM_RoomsHostile(benchmark::State& state)
             seed = seed * 1664525u + 1013904223u;
             points.push_back({i % 2 ? 1000 : 0, static_cast<int>(seed >> 22)});
         }
-        HostileWall(g, points, 8);
+        Wall(g, points, 8);
         break;
     }
     }

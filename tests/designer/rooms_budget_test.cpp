@@ -33,18 +33,6 @@ namespace {
 
 using TKind = TPlanProblem::TKind;
 
-TWallLine* Wall(TGraphControl& g, const TPoints& points, int width = 8)
-{
-    auto* wall = TGraphLink::CreateNew<TWallLine>(&g, nullptr, points, nullptr);
-    wall->Pen().SetWidth(width);
-    return wall;
-}
-
-void Name(TGraphControl& g, const std::u16string& text, int x, int y)
-{
-    TGraphNode::CreateNew<TFPTextBoxNode>(&g, {x - 50, y - 20, x + 50, y + 20})->SetText(text);
-}
-
 // Level and upright walls, n of each, crossing one another on a 20-unit pitch.
 void Grid(TGraphControl& g, int n)
 {

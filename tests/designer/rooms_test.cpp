@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "bench/flats.h"
 #include "designer/plandocument.h"
 #include "designer/planelements.h"
 #include "designer/rooms.h"
@@ -17,23 +18,9 @@ namespace {
 
 using TKind = TPlanProblem::TKind;
 
-TWallLine* Wall(TGraphControl& g, const TPoints& points, int width = 8)
-{
-    auto* wall = TGraphLink::CreateNew<TWallLine>(&g, nullptr, points, nullptr);
-    wall->Pen().SetWidth(width);
-    return wall;
-}
-
 TPoints Rect(int left, int top, int right, int bottom)
 {
     return {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
-}
-
-TFPTextBoxNode* Name(TGraphControl& g, const std::u16string& text, int x, int y)
-{
-    auto* box = TGraphNode::CreateNew<TFPTextBoxNode>(&g, {x - 50, y - 20, x + 50, y + 20});
-    box->SetText(text);
-    return box;
 }
 
 TFPImageNode* Picture(TGraphControl& g, const std::u16string& hint, const TRect& r)
