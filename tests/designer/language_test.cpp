@@ -17,6 +17,7 @@
 #include "designer/ui/texts.h"
 #include "diagram/graphobject.h"
 #include "i18n/translations.h"
+#include "tests/common/chinese.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ const QLocale kChinese(QLocale::Chinese, QLocale::China);
 QString Q(std::u16string_view s)
 {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-bool HasChinese(const QString& s)
-{
-    for (const QChar c : s)
-        if (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
 }
 
 } // namespace

@@ -24,17 +24,10 @@
 #include "designer/ui/housedesigner.h"
 #include "diagram/graphcontrol.h"
 #include "i18n/translations.h"
+#include "tests/common/chinese.h"
 #include "widget/graphwidget.h"
 
 namespace {
-
-bool HasChinese(const QString& s)
-{
-    for (const QChar c : s)
-        if (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
-}
 
 // "actEditRotate", "SelectAll", "tool_rotate": a name from the code, not a caption.
 bool LooksLikeAnIdentifier(const QString& s)

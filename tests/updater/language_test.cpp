@@ -9,19 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "i18n/translations.h"
+#include "tests/common/chinese.h"
 #include "updater/noveltaform.h"
-
-namespace {
-
-bool HasChinese(const QString& s)
-{
-    for (const QChar c : s)
-        if (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
-}
-
-} // namespace
 
 TEST(NoveltaLanguage, AnEnglishLocaleShowsTheWindowInEnglish)
 {
