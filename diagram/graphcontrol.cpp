@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "diagram/finally.h"
@@ -183,6 +185,79 @@ void TGraphControl::FileUnfiledObjects()
         if (!o->fSpatialEntry.Filed)
             fSpatialIndex.Update(o, IndexRectOf(o));
     }
+}
+
+namespace {
+std::string RectText(const TRect& r)
+{
+    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
+           std::to_string(r.Bottom) + ")";
+}
+} // namespace
+
+std::string TGraphControl::CheckIndexes() const
+{
+    if (fReading > 0)
+        return {}; // a read files and numbers its newcomers when it ends
+    std::unordered_map<const TGraphObject*, int> places;
+    std::vector<const TGraphObject*> objects;
+    for (int i = 0; i < fObjects.Count(); ++i)
+        if (places[fObjects.Items(i)]++ == 0)
+            objects.push_back(fObjects.Items(i));
+    std::unordered_map<uint32_t, int> idPlaces;
+    for (const TGraphObject* o : objects) {
+        const std::string name = "object " + std::to_string(o->ID());
+        if (o->fInObjects != places[o])
+            return name + " counts " + std::to_string(o->fInObjects) + " places, stands at " +
+                   std::to_string(places[o]);
+        const TRect fresh = const_cast<TGraphObject*>(o)->ComputeVisualRect();
+        if (fresh != o->fVisualRect)
+            return name + " keeps the visual rectangle " + RectText(o->fVisualRect) + ", it is " +
+                   RectText(fresh);
+        const TRect indexRect = IndexRectOf(o);
+        const bool hasArea = indexRect.Right >= indexRect.Left && indexRect.Bottom >= indexRect.Top;
+        if (o->fSpatialEntry.Filed != hasArea || (hasArea && o->fSpatialEntry.Rect != indexRect))
+            return name + " is filed under " +
+                   (o->fSpatialEntry.Filed ? RectText(o->fSpatialEntry.Rect) : std::string("nothing")) +
+                   ", belongs under " + RectText(indexRect);
+        if (o->fInBounds != o->Showing())
+            return name +
+                   (o->fInBounds ? " counts in the bounds though hidden" : " is missing from the bounds");
+        if (!o->fIDIndexed)
+            return name + " is missing from the identifier index";
+        idPlaces[o->ID()] += places[o];
+    }
+    if (std::string spatial = fSpatialIndex.Check(objects); !spatial.empty())
+        return "spatial index: " + spatial;
+    if (fGraphBounds.Valid()) {
+        TRect fresh;
+        BoundsOfObjects(fObjects, fresh);
+        if (fresh != fGraphBounds.Bounds())
+            return "the graph's bounds are kept as " + RectText(fGraphBounds.Bounds()) + ", they are " +
+                   RectText(fresh);
+    }
+    for (const TBoundsCache which : {bcSelection, bcDragging}) {
+        if (fBoundsStale[which])
+            continue;
+        TRect fresh;
+        BoundsOfObjects(which == bcSelection ? fSelectedObjects : fDraggingObjects, fresh);
+        if (fresh != SaveBounds[which])
+            return std::string(which == bcSelection ? "selection" : "dragging") + " bounds are kept as " +
+                   RectText(SaveBounds[which]) + ", they are " + RectText(fresh);
+    }
+    if (idPlaces.size() != fIDsInUse.size())
+        return "the identifier index holds " + std::to_string(fIDsInUse.size()) + " identifiers, " +
+               std::to_string(idPlaces.size()) + " are in use";
+    for (const auto& [id, count] : idPlaces) {
+        auto it = fIDsInUse.find(id);
+        if (it == fIDsInUse.end() || it->second.Count != count)
+            return "identifier " + std::to_string(id) + " is indexed for " +
+                   std::to_string(it == fIDsInUse.end() ? 0 : it->second.Count) + " places, stands at " +
+                   std::to_string(count);
+        if (count == 1 && (it->second.Object->ID() != id || !places.contains(it->second.Object)))
+            return "identifier " + std::to_string(id) + " names the wrong object";
+    }
+    return {};
 }
 
 void TGraphControl::FindObjectsIn(const TRect& rect, std::vector<TGraphObject*>& out) const

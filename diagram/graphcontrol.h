@@ -530,6 +530,11 @@ public:
     // in no particular order; hidden objects included. Small rectangles cost a few cells of the
     // spatial index, not a walk over the graph.
     void FindObjectsIn(const TRect& rect, std::vector<TGraphObject*>& out) const;
+    // Compares what the graph keeps up to date as objects change (each object's visual rectangle,
+    // the bounds of everything showing, the spatial and the identifier index) with a computation
+    // from scratch; answers what disagrees, "" when all agree. A walk over the whole graph, for
+    // tests and long random runs, never for the user's paths.
+    std::string CheckIndexes() const;
 
     // --- The graph's side of object changes and drags (called by the objects) ------------------
     // An object's cached visual rectangle changed.

@@ -123,3 +123,40 @@ bool TSpatialIndex::Query(const TRect& rect, std::vector<TGraphObject*>& out, in
     out.insert(out.end(), fOversized.begin(), fOversized.end());
     return true;
 }
+
+std::string TSpatialIndex::Check(const std::vector<const TGraphObject*>& objects) const
+{
+    size_t filed = 0, expectedEntries = 0;
+    for (const TGraphObject* o : objects) {
+        const TSpatialEntry& entry = o->fSpatialEntry;
+        if (!entry.Filed)
+            continue;
+        ++filed;
+        const TRect& r = entry.Rect;
+        auto holds = [o](const std::vector<TGraphObject*>& v) { return std::count(v.begin(), v.end(), o); };
+        if (Oversized(r)) {
+            ++expectedEntries;
+            if (holds(fOversized) != 1)
+                return "object " + std::to_string(o->ID()) + " is not kept aside once";
+            continue;
+        }
+        for (int64_t cx = Cell(r.Left); cx <= Cell(r.Right); ++cx)
+            for (int64_t cy = Cell(r.Top); cy <= Cell(r.Bottom); ++cy) {
+                ++expectedEntries;
+                auto it = fCells.find(Key(cx, cy));
+                if (it == fCells.end() || holds(it->second) != 1)
+                    return "object " + std::to_string(o->ID()) + " is not filed once under cell " +
+                           std::to_string(cx) + "," + std::to_string(cy);
+            }
+    }
+    if (filed != fFiled)
+        return "the index counts " + std::to_string(fFiled) + " objects filed, " + std::to_string(filed) +
+               " are";
+    size_t entries = fOversized.size();
+    for (const auto& [key, cell] : fCells)
+        entries += cell.size();
+    if (entries != expectedEntries)
+        return "the index holds " + std::to_string(entries) + " entries, " + std::to_string(expectedEntries) +
+               " expected (an object no longer in the graph, or filed under an old place)";
+    return {};
+}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     bool Query(const TRect& rect, std::vector<TGraphObject*>& out, int64_t maxCells) const;
     // The number of objects filed under a cell or kept aside.
     size_t Size() const { return fFiled; }
+    // Whether the index holds exactly these objects, each under every cell of the rectangle it was
+    // filed under (or aside); "" when it does, else what is wrong.
+    std::string Check(const std::vector<const TGraphObject*>& objects) const;
 
 private:
     static constexpr int kCellShift = 7; // 128 graph units a cell
