@@ -86,6 +86,7 @@ struct TView3DFace
     uint32_t SourceID = 0;             // the wall, picture element or room name it comes from
     std::vector<TView3DPoint> Corners; // in order round the face
     QPolygonF Screen;                  // the corners projected
+    std::vector<QPolygonF> Holes;      // a floor's holes (pillars, a well), projected
     QColor Fill;
     int Block = -1; // the upright block it belongs to (-1 for floors)
 };
