@@ -1,0 +1,457 @@
+#include "designer/trace/wallsearch.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+cv::Mat Rect(int w, int h)
+{
+    return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(std::max(1, w), std::max(1, h)));
+}
+
+// Fills, row by row, the space between two thin runs of lines whose middles are a wall's thickness
+// apart (minGap..maxGap pixels) and that stand alone: three or more lines close together are a
+// window band or a stair, not a wall.
+void FillPairs(const cv::Mat& lines, cv::Mat& fill, int thinMax, int minGap, int maxGap, int bandGap)
+{
+    fill = cv::Mat::zeros(lines.size(), CV_8UC1);
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < lines.rows; ++y) {
+        const uchar* row = lines.ptr<uchar>(y);
+        runs.clear();
+        for (int x = 0; x < lines.cols;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < lines.cols && row[x])
+                ++x;
+            runs.push_back({start, x});
+        }
+        const auto thin = [&](size_t i) { return runs[i].second - runs[i].first <= thinMax; };
+        const auto middle = [&](size_t i) { return (runs[i].first + runs[i].second) / 2; };
+        const auto pair = [&](size_t i) {
+            const int d = middle(i + 1) - middle(i);
+            return thin(i) && thin(i + 1) && d >= minGap && d <= maxGap;
+        };
+        uchar* out = fill.ptr<uchar>(y);
+        for (size_t i = 0; i + 1 < runs.size();) {
+            // Three or more thin lines within a wall's thickness: a window band (or a stair), never
+            // filled, whichever two of them would pair.
+            size_t last = i;
+            while (last + 1 < runs.size() && thin(last + 1) && middle(last + 1) - middle(last) >= bandGap &&
+                   middle(last + 1) - middle(i) <= maxGap)
+                ++last;
+            if (thin(i) && last >= i + 2) {
+                i = last + 1;
+                continue;
+            }
+            // Of two pairs sharing a line, the closer one is the wall (the other side of the line is
+            // the room, with a bed or a counter in it).
+            if (pair(i) && !(i + 2 < runs.size() && pair(i + 1) &&
+                             middle(i + 2) - middle(i + 1) < middle(i + 1) - middle(i))) {
+                // Face to face through the lines' middles: a double-line wall is as thick as the
+                // distance between its lines, not their outer edges.
+                std::fill(out + middle(i), out + middle(i + 1) + 1, uchar(255));
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+    }
+}
+
+// For each set pixel the length of the run of set pixels along its row it lies in.
+cv::Mat RunLengths(const cv::Mat& mask)
+{
+    cv::Mat runs = cv::Mat::zeros(mask.size(), CV_32SC1);
+    for (int y = 0; y < mask.rows; ++y) {
+        const uchar* row = mask.ptr<uchar>(y);
+        int* out = runs.ptr<int>(y);
+        for (int x = 0; x < mask.cols;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.cols && row[x])
+                ++x;
+            std::fill(out + start, out + x, x - start);
+        }
+    }
+    return runs;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    const auto mid = v.begin() + v.size() / 2;
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+} // namespace
+
+double SnapThickness(double units, const std::vector<double>& penWidths)
+{
+    double best = -1, bestOff = 1.0 + 1e-9;
+    for (double pen : penWidths)
+        if (const double off = std::abs(pen - units); off <= bestOff) {
+            best = pen;
+            bestOff = off;
+        }
+    if (best > 0)
+        return best;
+    return std::max(1.0, std::round(units));
+}
+
+TWallSearch::TWallSearch(const cv::Mat& grey, double ppm, const TDetectOptions& options)
+    : fPpm(ppm), fOptions(options)
+{
+    // Ink against paper: Otsu's split, kept within sane bounds for a page that is nearly all paper.
+    cv::Mat ignored;
+    double level = cv::threshold(grey, ignored, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    level = std::clamp(level, 110.0, 200.0);
+    cv::threshold(grey, fInk, level, 255, cv::THRESH_BINARY_INV);
+}
+
+int TWallSearch::Px(double metres) const
+{
+    return int(std::lround(metres * fPpm));
+}
+
+void TWallSearch::FindMask()
+{
+    const int minWall = std::max(2, Px(fOptions.MinWallMetres)), maxWall = Px(fOptions.MaxWallMetres);
+    // Filled walls: whatever a square of three quarters of the thinnest wall fits into.
+    const int k = std::max(3, Px(fOptions.MinWallMetres * 0.75));
+    cv::Mat solid;
+    cv::morphologyEx(fInk, solid, cv::MORPH_OPEN, Rect(k, k));
+    // Long straight lines each way (arcs, hatching, letters fall out), then the pairs of them.
+    const int length = std::max(8, Px(0.30));
+    const int thinMax = std::max(3, Px(fOptions.MinWallMetres * 0.8));
+    const int bandGap = std::max(2, Px(0.02));
+    cv::Mat upright, level, fillUpright, fillLevel;
+    cv::morphologyEx(fInk, upright, cv::MORPH_OPEN, Rect(1, length));
+    cv::morphologyEx(fInk, level, cv::MORPH_OPEN, Rect(length, 1));
+    FillPairs(upright, fillUpright, thinMax, minWall, maxWall, bandGap);
+    cv::morphologyEx(fillUpright, fillUpright, cv::MORPH_OPEN, Rect(1, length));
+    cv::Mat levelT, fillT;
+    cv::transpose(level, levelT);
+    FillPairs(levelT, fillT, thinMax, minWall, maxWall, bandGap);
+    cv::transpose(fillT, fillLevel);
+    cv::morphologyEx(fillLevel, fillLevel, cv::MORPH_OPEN, Rect(length, 1));
+    fMask = solid | fillUpright | fillLevel;
+    cv::morphologyEx(fMask, fMask, cv::MORPH_CLOSE, Rect(3, 3));
+    // Blobs too small to be any wall: bold letters, arrow heads, a filled north arrow.
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(fMask, labels, stats, centroids, 8, CV_32S);
+    const int minExtent = Px(0.6);
+    std::vector<uchar> keep(size_t(n), 0);
+    for (int i = 1; i < n; ++i)
+        keep[size_t(i)] =
+            std::max(stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT)) >= minExtent;
+    for (int y = 0; y < fMask.rows; ++y) {
+        const int* l = labels.ptr<int>(y);
+        uchar* m = fMask.ptr<uchar>(y);
+        for (int x = 0; x < fMask.cols; ++x)
+            if (m[x] && !keep[size_t(l[x])])
+                m[x] = 0;
+    }
+}
+
+void TWallSearch::FindPieces()
+{
+    const cv::Mat along = RunLengths(fMask);
+    cv::Mat maskT;
+    cv::transpose(fMask, maskT);
+    cv::Mat acrossT = RunLengths(maskT), across;
+    cv::transpose(acrossT, across);
+    cv::Mat levelMask = cv::Mat::zeros(fMask.size(), CV_8UC1), uprightMask = levelMask.clone();
+    for (int y = 0; y < fMask.rows; ++y) {
+        const uchar* m = fMask.ptr<uchar>(y);
+        const int* h = along.ptr<int>(y);
+        const int* v = across.ptr<int>(y);
+        uchar* lv = levelMask.ptr<uchar>(y);
+        uchar* up = uprightMask.ptr<uchar>(y);
+        for (int x = 0; x < fMask.cols; ++x)
+            if (m[x])
+                (h[x] >= v[x] ? lv : up)[x] = 255;
+    }
+    const double minThickness = Px(fOptions.MinWallMetres) * 0.6,
+                 maxThickness = Px(fOptions.MaxWallMetres) * 1.2;
+    const double minLength = std::max(3, Px(0.10));
+    for (const bool level : {true, false}) {
+        cv::Mat part = level ? levelMask : uprightMask;
+        if (!level)
+            cv::transpose(part, part);
+        // Now every piece runs along x: per column, how many pixels and their middle.
+        cv::Mat labels, stats, centroids;
+        const int n = cv::connectedComponentsWithStats(part, labels, stats, centroids, 4, CV_32S);
+        std::vector<std::vector<int>> count(static_cast<size_t>(n));
+        std::vector<std::vector<double>> sum(static_cast<size_t>(n));
+        for (int i = 1; i < n; ++i) {
+            count[size_t(i)].assign(size_t(stats.at<int>(i, cv::CC_STAT_WIDTH)), 0);
+            sum[size_t(i)].assign(size_t(stats.at<int>(i, cv::CC_STAT_WIDTH)), 0.0);
+        }
+        for (int y = 0; y < labels.rows; ++y) {
+            const int* l = labels.ptr<int>(y);
+            for (int x = 0; x < labels.cols; ++x)
+                if (const int i = l[x]; i > 0) {
+                    const size_t col = size_t(x - stats.at<int>(i, cv::CC_STAT_LEFT));
+                    ++count[size_t(i)][col];
+                    sum[size_t(i)][col] += y + 0.5;
+                }
+        }
+        for (int i = 1; i < n; ++i) {
+            const auto& c = count[size_t(i)];
+            std::vector<double> thick, middle;
+            for (size_t k = 0; k < c.size(); ++k)
+                if (c[k] > 0) {
+                    thick.push_back(c[k]);
+                    middle.push_back(sum[size_t(i)][k] / c[k]);
+                }
+            const double t = Median(thick);
+            if (t < minThickness || t > maxThickness)
+                continue;
+            size_t first = 0, last = c.size();
+            while (first < last && c[first] < t / 2)
+                ++first;
+            while (last > first && c[last - 1] < t / 2)
+                --last;
+            const double length = double(last - first);
+            if (length < minLength || length < t)
+                continue;
+            int full = 0;
+            for (size_t k = first; k < last; ++k)
+                full += c[k] >= 0.75 * t;
+            TFoundWall p;
+            p.Level = level;
+            p.Across = Median(middle);
+            p.From = stats.at<int>(i, cv::CC_STAT_LEFT) + double(first);
+            p.To = stats.at<int>(i, cv::CC_STAT_LEFT) + double(last);
+            p.Thickness = t;
+            p.Confidence = std::clamp(full / length, 0.0, 1.0);
+            fPieces.push_back(p);
+        }
+    }
+    // Pieces of one wall cut apart by a wall crossing it: collinear, alike, and wall all the way
+    // between.
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < fPieces.size(); ++i) {
+            for (size_t j = 0; j < fPieces.size(); ++j) {
+                TFoundWall &a = fPieces[i], &b = fPieces[j];
+                if (i == j || a.Dead || b.Dead || a.Level != b.Level || b.From < a.From)
+                    continue;
+                const double t = std::max(a.Thickness, b.Thickness);
+                if (std::abs(a.Across - b.Across) > 0.3 * t + 1 ||
+                    std::abs(a.Thickness - b.Thickness) > 0.35 * t + 1)
+                    continue;
+                if (b.From > a.To + Px(fOptions.MaxWallMetres) + 2)
+                    continue;
+                int on = 0, total = 0;
+                const double across = (a.Across + b.Across) / 2;
+                for (double s = a.To; s < b.From; s += 1, ++total)
+                    on += MaskAt(s, across, a.Level);
+                if (total > 0 && on < 0.8 * total)
+                    continue;
+                const double la = a.To - a.From, lb = b.To - b.From;
+                a.Across = (a.Across * la + b.Across * lb) / (la + lb);
+                a.Thickness = (a.Thickness * la + b.Thickness * lb) / (la + lb);
+                a.Confidence = (a.Confidence * la + b.Confidence * lb) / (la + lb);
+                a.To = std::max(a.To, b.To);
+                b.Dead = true;
+                merged = true;
+            }
+        }
+    }
+    std::erase_if(fPieces, [](const TFoundWall& p) { return p.Dead; });
+}
+
+bool TWallSearch::MaskAt(double along, double across, bool level) const
+{
+    const int x = int(std::floor(level ? along : across)), y = int(std::floor(level ? across : along));
+    return x >= 0 && y >= 0 && x < fMask.cols && y < fMask.rows && fMask.at<uchar>(y, x);
+}
+
+bool TWallSearch::ClassifyGap(const TFoundWall& piece, double from, double to, TFoundOpening& out) const
+{
+    const double t = piece.Thickness, c = piece.Across, g = to - from;
+    const auto ink = [&](double along, double across) {
+        const int x = int(std::floor(piece.Level ? along : across)),
+                  y = int(std::floor(piece.Level ? across : along));
+        return x >= 0 && y >= 0 && x < fInk.cols && y < fInk.rows && fInk.at<uchar>(y, x) != 0;
+    };
+    out = {};
+    out.Level = piece.Level;
+    out.Across = c;
+    out.From = from;
+    out.To = to;
+    // A window: lines along the gap across the wall's thickness (its faces and the glass).
+    int groups = 0;
+    double firstLine = 0, lastLine = 0;
+    bool inLine = false;
+    for (double r = std::floor(c - t / 2 - 2) + 0.5; r <= c + t / 2 + 2; r += 1) {
+        int on = 0, total = 0;
+        for (double s = from + 2.5; s < to - 2; s += 1, ++total)
+            on += ink(s, r);
+        const bool line = total > 0 && on >= 0.6 * total;
+        if (line && !inLine) {
+            ++groups;
+            if (groups == 1)
+                firstLine = r;
+            lastLine = r;
+        }
+        if (line)
+            lastLine = r;
+        inLine = line;
+    }
+    if (groups >= 2 && lastLine - firstLine >= 0.4 * t) {
+        out.Window = true;
+        out.Confidence = groups >= 3 ? 0.9 : 0.7;
+        return true;
+    }
+    // A door: its leaf standing square from one jamb on one face and the arc from the leaf's end to
+    // the other jamb. Both are looked for in a band a few pixels wide, since the gap measured on the
+    // wall may be a line's width off the door's own.
+    double best = 0;
+    const double slack = std::max(2.0, 0.06 * g);
+    for (const int side : {1, -1}) {
+        for (const int hinge : {1, -1}) {
+            const double face = c + side * t / 2;
+            const double at = hinge > 0 ? to : from, free = hinge > 0 ? from : to;
+            int arc = 0, leaf = 0;
+            constexpr int kSamples = 24;
+            for (int k = 2; k < kSamples - 1; ++k) {
+                const double a = k * M_PI / 2 / kSamples;
+                bool found = false;
+                for (double r = g - slack; r <= g + slack && !found; r += 1)
+                    found = ink(at + (free - at) / g * r * std::sin(a), face + side * r * std::cos(a));
+                arc += found;
+            }
+            for (int k = 3; k < 20; ++k) {
+                bool found = false;
+                for (double d = -slack; d <= slack && !found; d += 1)
+                    found = ink(at + (free - at) / g * d, face + side * g * k / 20.0);
+                leaf += found;
+            }
+            const double arcScore = arc / double(kSamples - 3), leafScore = leaf / 17.0;
+            if (arcScore < 0.6 || leafScore < 0.6)
+                continue;
+            const double score = (arcScore + leafScore) / 2;
+            if (score > best) {
+                best = score;
+                out.Side = side;
+                out.Hinge = hinge;
+            }
+        }
+    }
+    if (best > 0) {
+        out.Window = false;
+        out.Confidence = best;
+        return true;
+    }
+    return false;
+}
+
+void TWallSearch::FindOpenings()
+{
+    const int minGap = Px(0.4), maxGap = Px(fOptions.MaxOpeningMetres);
+    // The wall found at a point past a gap: a piece in line (joined through the opening) or one
+    // across (the piece runs on to its centre line).
+    const auto pieceAt = [&](const TFoundWall& self, double along) -> TFoundWall* {
+        for (TFoundWall& q : fPieces) {
+            if (&q == &self || q.Dead)
+                continue;
+            if (q.Level == self.Level) {
+                if (std::abs(q.Across - self.Across) <= 0.3 * std::max(q.Thickness, self.Thickness) + 1 &&
+                    q.From <= along + 2 && q.To >= along)
+                    return &q;
+            } else if (std::abs(q.Across - along) <= q.Thickness / 2 + 2 && self.Across >= q.From - 2 &&
+                       self.Across <= q.To + 2) {
+                return &q;
+            }
+        }
+        return nullptr;
+    };
+    for (size_t i = 0; i < fPieces.size(); ++i) {
+        for (const int end : {1, -1}) {
+            for (bool again = true; again;) {
+                again = false;
+                TFoundWall& p = fPieces[i];
+                if (p.Dead)
+                    break;
+                const double start = end > 0 ? p.To : p.From;
+                double s = start + end * 0.5;
+                while (std::abs(s - start) <= maxGap && !MaskAt(s, p.Across, p.Level))
+                    s += end;
+                const double gap = std::abs(s - start);
+                if (gap < minGap || gap > maxGap)
+                    break;
+                const double hit = end > 0 ? std::floor(s) : std::floor(s) + 1;
+                TFoundOpening opening;
+                if (!ClassifyGap(p, std::min(start, hit), std::max(start, hit), opening))
+                    break;
+                TFoundWall* q = pieceAt(p, s);
+                if (q && q->Level == p.Level) {
+                    if (end < 0)
+                        break; // joined from the other piece's far end
+                    const double la = p.To - p.From, lb = q->To - q->From;
+                    p.Thickness = (p.Thickness * la + q->Thickness * lb) / (la + lb);
+                    p.Across = (p.Across * la + q->Across * lb) / (la + lb);
+                    p.Confidence = (p.Confidence * la + q->Confidence * lb) / (la + lb);
+                    p.To = q->To;
+                    q->Dead = true;
+                    again = true;
+                } else if (q) {
+                    (end > 0 ? p.To : p.From) = q->Across;
+                } else {
+                    (end > 0 ? p.To : p.From) = hit;
+                }
+                fOpenings.push_back(opening);
+            }
+        }
+    }
+    std::erase_if(fPieces, [](const TFoundWall& p) { return p.Dead; });
+    // Openings are placed on the centre line of the wall they ended up in.
+    for (TFoundOpening& o : fOpenings)
+        for (const TFoundWall& p : fPieces)
+            if (p.Level == o.Level && std::abs(p.Across - o.Across) <= p.Thickness / 2 &&
+                p.From <= o.From + 1 && p.To >= o.To - 1)
+                o.Across = p.Across;
+}
+
+void TWallSearch::JoinCorners()
+{
+    const double slack = Px(0.10);
+    for (TFoundWall& p : fPieces) {
+        for (const int end : {1, -1}) {
+            double& at = end > 0 ? p.To : p.From;
+            const TFoundWall* best = nullptr;
+            double bestOff = 0;
+            for (const TFoundWall& q : fPieces) {
+                if (q.Level == p.Level)
+                    continue;
+                const double off = std::abs(at - q.Across);
+                const double reach = q.Thickness / 2 + p.Thickness / 2 + slack;
+                if (off > reach || p.Across < q.From - reach || p.Across > q.To + reach)
+                    continue;
+                if (!best || off < bestOff) {
+                    best = &q;
+                    bestOff = off;
+                }
+            }
+            // Never turn a piece round: a short stub between two walls keeps its length.
+            if (best && (end > 0 ? best->Across > p.From : best->Across < p.To))
+                at = best->Across;
+        }
+    }
+    std::erase_if(fPieces, [](const TFoundWall& p) { return p.To - p.From < 1; });
+}

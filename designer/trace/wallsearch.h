@@ -1,0 +1,77 @@
+// The steps of the wall finder on a straightened grey picture (walls level or upright), in working
+// pixels: the mask of what is wall, the straight pieces of it with their centre lines and
+// thicknesses, the openings in them, and the corners joined. Used by DetectWalls, which turns the
+// picture and the answer; kept apart so that each step can be looked at on its own.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+#include "designer/trace/walldetector.h"
+
+// A straight piece of wall: level (along x) or upright (along y), its centre line at Across from From
+// to To, in working pixels.
+struct TFoundWall
+{
+    bool Level = true;
+    double Across = 0;
+    double From = 0, To = 0;
+    double Thickness = 0;
+    double Confidence = 1;
+    bool Dead = false; // merged into another
+};
+
+// A door or window between From and To along a piece's centre line.
+struct TFoundOpening
+{
+    bool Level = true;
+    double Across = 0;
+    double From = 0, To = 0;
+    bool Window = false;
+    int Side = 1;  // doors: the swing towards +y (level) or +x (upright) when +1
+    int Hinge = 1; // doors: the hinge at the jamb of the larger coordinate when +1
+    double Confidence = 1;
+};
+
+// The thickness in plan units taken to a pen width in use when within one unit, else to a whole
+// unit (at least one).
+double SnapThickness(double units, const std::vector<double>& penWidths);
+
+class TWallSearch
+{
+public:
+    // grey: 8-bit, light evened out, walls level and upright; ppm: working pixels a metre.
+    TWallSearch(const cv::Mat& grey, double ppm, const TDetectOptions& options);
+
+    // The wall mask: filled walls (what survives an opening wider than any line), and the space
+    // between two long parallel lines a wall's thickness apart (double-line and hatched walls).
+    void FindMask();
+    // The mask cut into level and upright pieces (each pixel going to the direction its run is
+    // longer in), pieces split only by a crossing wall joined again, and blobs that are not wall
+    // (a bold letter, a pillar-sized speck) left out.
+    void FindPieces();
+    // Gaps along pieces: a swing arc makes a door, lines along the gap a window; the pieces each
+    // side joined through it (or the piece run on to the wall across).
+    void FindOpenings();
+    // Ends near a wall across taken onto its centre line: corners and T-joints close.
+    void JoinCorners();
+
+    const std::vector<TFoundWall>& Pieces() const { return fPieces; }
+    const std::vector<TFoundOpening>& Openings() const { return fOpenings; }
+    const cv::Mat& Ink() const { return fInk; }
+    const cv::Mat& Mask() const { return fMask; }
+
+private:
+    int Px(double metres) const;
+    bool MaskAt(double along, double across, bool level) const;
+    // Looks at the gap of a piece between from and to: a door, a window, or nothing.
+    bool ClassifyGap(const TFoundWall& piece, double from, double to, TFoundOpening& out) const;
+
+    cv::Mat fInk;  // 255 where the picture is dark
+    cv::Mat fMask; // 255 where wall
+    double fPpm;
+    TDetectOptions fOptions;
+    std::vector<TFoundWall> fPieces;
+    std::vector<TFoundOpening> fOpenings;
+};
