@@ -19,6 +19,7 @@
 #include "designer/plan/wallshape.h"
 #include "designer/planelements.h"
 #include "designer/planscale.h"
+#include "designer/wallbodies.h"
 #include "diagram/graphcontrol.h"
 #include "platform/picture.h"
 #include "platform/qt/qtcanvas.h"
@@ -213,6 +214,9 @@ struct TFaceExtra
     QRectF PictureRect;
     double Z = 0;
     bool Clip = false;
+    // Lines drawn over the face: its bottom edge (where a wall stands on the ground, which keeps a
+    // light wall apart from a white background), or its whole outline (furniture).
+    enum { eNone, eBottom, eOutline } Edges = eNone;
 };
 
 struct TBuilt
@@ -338,6 +342,42 @@ private:
     mutable std::unordered_set<int> fSeen;
 };
 
+// The floor across the gaps left open between wall ends (doorways without a door element), as the
+// rooms' measure bridges them: the rooms' floors end at the walls' faces.
+void AddOpenGaps(const TGraphObjectList& all, std::vector<TFloor>& floors)
+{
+    std::vector<wallbodies::TWallInput> walls;
+    for (int i = 0; i < all.Count(); ++i) {
+        const TGraphObject* o = all.Items(i);
+        if (!o->Showing() || !o->InheritsFrom(&TWallLine::ClassInfo))
+            continue;
+        wallbodies::TWallInput wall;
+        wall.ID = o->ID();
+        wall.Width = std::max(1, o->Pen().Width());
+        for (const TPoint& p : static_cast<const TWallLine*>(o)->Polyline())
+            if (wall.Points.empty() || p.X != wall.Points.back().x() || p.Y != wall.Points.back().y())
+                wall.Points.emplace_back(p.X, p.Y);
+        if (wall.Points.size() >= 2)
+            walls.push_back(std::move(wall));
+    }
+    if (walls.empty())
+        return;
+    try {
+        wallbodies::TBudget budget(0.5, TAreaOptions().MaxRegions);
+        for (const wallbodies::TPiece& piece :
+             wallbodies::BuildPieces(walls, TAreaOptions().DoorGapUnits, budget)) {
+            if (piece.Wall >= 0)
+                continue;
+            TPlanRegion region;
+            for (const wallbodies::BPoint& p : piece.Quad)
+                region.Outer.push_back({p.x(), p.y()});
+            floors.push_back({std::move(region), kThresholdColour, 0});
+        }
+    } catch (const wallbodies::TTooComplex&) {
+        // A plan past the measure's budget shows its doorways without a floor.
+    }
+}
+
 bool IsDoorHint(const std::u16string& hint)
 {
     return hint.find(u"门") != std::u16string::npos;
@@ -363,11 +403,12 @@ void CollectBlocks(TGraphControl& graph, const TPlanAreas& areas, const TView3DO
         floors.push_back({region, kUnassignedColour, 0});
 
     const TGraphObjectList& all = graph.Objects();
+    AddOpenGaps(all, floors);
     std::vector<TWallPiece> pieces;
     if (wallTop > 0)
         for (int i = 0; i < all.Count(); ++i) {
             const TGraphObject* object = all.Items(i);
-            if (!object->Visible() || !object->InheritsFrom(&TWallLine::ClassInfo))
+            if (!object->Showing() || !object->InheritsFrom(&TWallLine::ClassInfo))
                 continue;
             const auto* line = static_cast<const TWallLine*>(object);
             if (line->Polyline().size() < 2)
@@ -388,7 +429,7 @@ void CollectBlocks(TGraphControl& graph, const TPlanAreas& areas, const TView3DO
 
     for (int i = 0; i < all.Count(); ++i) {
         const TGraphObject* object = all.Items(i);
-        if (!object->Visible() || !object->InheritsFrom(&TFPImageNode::ClassInfo))
+        if (!object->Showing() || !object->InheritsFrom(&TFPImageNode::ClassInfo))
             continue;
         const auto* node = static_cast<const TFPImageNode*>(object);
         if (OpeningKindOf(object) != TOpeningKind::okNone) {
@@ -755,16 +796,23 @@ TBuilt Build(TGraphControl& graph, const TPlanAreas& areas, const QRectF& target
                     if (Hidden(blocks, grid, size_t(index), p, q, normal, s.Z0, s.Z1))
                         continue;
                     const double light = 0.66 + 0.34 * Dot(normal, view.Light);
+                    TFaceExtra edges;
+                    edges.Edges = s.SideKind == TView3DFaceKind::fkFurniture ? TFaceExtra::eOutline
+                                  : s.Z0 <= 0                                ? TFaceExtra::eBottom
+                                                                             : TFaceExtra::eNone;
                     face(s.SideKind, b.Source,
                          {{p.X, p.Y, s.Z0}, {q.X, q.Y, s.Z0}, {q.X, q.Y, s.Z1}, {p.X, p.Y, s.Z1}},
-                         Shaded(s.Side, light), index);
+                         Shaded(s.Side, light), index, edges);
                 }
             std::vector<TView3DPoint> top;
             for (const V2& v : b.Foot)
                 top.push_back({v.X, v.Y, s.Z1});
             TFaceExtra extra;
-            if (s.TopKind == TView3DFaceKind::fkFurnitureTop && b.Picture >= 0)
-                extra = {b.Picture, b.PictureRect, s.Z1, b.Cut};
+            if (s.TopKind == TView3DFaceKind::fkFurnitureTop) {
+                if (b.Picture >= 0)
+                    extra = {b.Picture, b.PictureRect, s.Z1, b.Cut};
+                extra.Edges = TFaceExtra::eOutline;
+            }
             face(s.TopKind, b.Source, std::move(top), s.Top, index, extra);
         }
     }
@@ -822,6 +870,32 @@ void PaintLabels(QPainter& painter, const TBuilt& built)
     }
 }
 
+// The furniture's plan picture on its top: the plan rectangle mapped onto the projected top (a
+// parallel projection maps a level rectangle affinely), clipped to the top when the box was cut.
+void PaintPicture(QPainter& painter, const TBuilt& built, const TView3DFace& f, const TFaceExtra& extra,
+                  bool multiply)
+{
+    const TView3DProjection& P = built.Scene.Projection;
+    const QImage& image = built.Pictures[size_t(extra.Picture)];
+    const QRectF& r = extra.PictureRect;
+    const QPointF origin = P.Map({r.left(), r.top(), extra.Z});
+    const QPointF alongX = P.Map({r.right(), r.top(), extra.Z}) - origin;
+    const QPointF alongY = P.Map({r.left(), r.bottom(), extra.Z}) - origin;
+    const QTransform t(alongX.x() / image.width(), alongX.y() / image.width(), alongY.x() / image.height(),
+                       alongY.y() / image.height(), origin.x(), origin.y());
+    painter.save();
+    if (extra.Clip) {
+        QPainterPath clip;
+        clip.addPolygon(f.Screen);
+        painter.setClipPath(clip, Qt::IntersectClip);
+    }
+    if (multiply)
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.setTransform(t, true);
+    painter.drawImage(QPointF(0, 0), image);
+    painter.restore();
+}
+
 void Paint(QPainter& painter, const QRectF& target, const TBuilt& built, const TView3DOptions& o)
 {
     painter.save();
@@ -830,7 +904,6 @@ void Paint(QPainter& painter, const QRectF& target, const TBuilt& built, const T
     painter.fillRect(target, o.Background);
     painter.setClipRect(target, Qt::IntersectClip);
     const bool multiply = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
-    const TView3DProjection& P = built.Scene.Projection;
     for (size_t i = 0; i < built.Scene.Faces.size(); ++i) {
         const TView3DFace& f = built.Scene.Faces[i];
         if (!f.Holes.empty()) {
@@ -855,25 +928,16 @@ void Paint(QPainter& painter, const QRectF& target, const TBuilt& built, const T
         }
         FillFace(painter, f.Screen, f.Fill);
         const TFaceExtra& extra = built.Extras[i];
-        if (extra.Picture < 0)
-            continue;
-        // The furniture's plan picture on its top: the plan rectangle mapped to the projected top.
-        const QImage& image = built.Pictures[size_t(extra.Picture)];
-        const QRectF& r = extra.PictureRect;
-        const QPointF origin = P.Map({r.left(), r.top(), extra.Z});
-        const QPointF alongX = P.Map({r.right(), r.top(), extra.Z}) - origin;
-        const QPointF alongY = P.Map({r.left(), r.bottom(), extra.Z}) - origin;
-        const QTransform t(alongX.x() / image.width(), alongX.y() / image.width(),
-                           alongY.x() / image.height(), alongY.y() / image.height(), origin.x(), origin.y());
-        painter.save();
-        QPainterPath clip;
-        clip.addPolygon(f.Screen);
-        painter.setClipPath(clip, Qt::IntersectClip);
-        if (multiply)
-            painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-        painter.setTransform(t, true);
-        painter.drawImage(QPointF(0, 0), image);
-        painter.restore();
+        if (extra.Picture >= 0)
+            PaintPicture(painter, built, f, extra, multiply);
+        if (extra.Edges == TFaceExtra::eBottom && f.Screen.size() >= 2) {
+            painter.setPen(QPen(f.Fill.darker(150), 1.0));
+            painter.drawLine(f.Screen[0], f.Screen[1]);
+        } else if (extra.Edges == TFaceExtra::eOutline) {
+            painter.setPen(QPen(f.Fill.darker(140), 0.8));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolygon(f.Screen);
+        }
     }
     PaintLabels(painter, built);
     painter.restore();
