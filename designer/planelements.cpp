@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "designer/plan/openinggaps.h"
+#include "designer/plan/underlayrole.h"
 #include "designer/plan/wallshape.h"
 #include "designer/planscale.h"
 
@@ -266,6 +267,11 @@ void TFPImageNode::DrawBody(TCanvas& canvas)
 {
     if (!NodeOptions().Has(TGraphNodeOption::gnoShowBackground))
         return;
+    // The picture traced over is the window's own business: faded there, and left out elsewhere.
+    if (IsUnderlay(this)) {
+        DrawUnderlay(*this, canvas);
+        return;
+    }
     // A window sitting in a wall is drawn as plans draw one, across its wall's own thickness: the
     // library picture is as thick as the thickest wall and would stand out of a thinner one.
     if (Hint().starts_with(u"平窗"))

@@ -17,9 +17,9 @@ class TOpeningLibrary;
 
 struct TProposedWall
 {
-    TPlanPointF A, B;        // the centre line's ends
-    double Thickness = 8;    // plan units, snapped to a pen width when the finder was close to one
-    double Confidence = 1;   // 0..1
+    TPlanPointF A, B;      // the centre line's ends
+    double Thickness = 8;  // plan units, snapped to a pen width when the finder was close to one
+    double Confidence = 1; // 0..1
 };
 
 enum class TProposedOpeningKind {
@@ -32,9 +32,9 @@ enum class TProposedOpeningKind {
 struct TProposedOpening
 {
     TProposedOpeningKind Kind = TProposedOpeningKind::pkDoor;
-    TPlanPointF Centre;      // on the wall's centre line
-    double Width = 40;       // along the wall, plan units
-    double Angle = 0;        // the wall's direction at the opening, degrees, 0 = level, 90 = upright
+    TPlanPointF Centre; // on the wall's centre line
+    double Width = 40;  // along the wall, plan units
+    double Angle = 0;   // the wall's direction at the opening, degrees, 0 = level, 90 = upright
     // The side of the wall the door swings into (or the bay stands out to): the side that the point
     // Centre + (cos(Angle + 90°), sin(Angle + 90°)) lies on when +1, the other side when -1.
     int Side = 1;
@@ -45,8 +45,8 @@ struct TProposedOpening
 
 struct TProposedText
 {
-    std::u16string Text;     // a room name (卧室, 客厅, ...) as read
-    TPlanPointF At;          // where its middle goes
+    std::u16string Text; // a room name (卧室, 客厅, ...) as read
+    TPlanPointF At;      // where its middle goes
     double Confidence = 1;
 };
 
