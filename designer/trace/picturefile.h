@@ -17,20 +17,25 @@ inline constexpr int64_t kUnderlayMaxBytes = 256LL * 1024 * 1024;
 // at more than one pixel from 254 dpi on; 300 leaves a margin.
 inline constexpr double kUnderlayPdfDpi = 300;
 
-enum class TPictureSource { psNone, psPhoto /* JPEG: a scan or a photo */, psDrawing /* PNG, BMP, TIFF, WebP */, psPdf };
+enum class TPictureSource {
+    psNone,
+    psPhoto /* JPEG: a scan or a photo */,
+    psDrawing /* PNG, BMP, TIFF, WebP */,
+    psPdf
+};
 
 struct TLoadedPicture
 {
-    QImage Image;              // null when Error is set
+    QImage Image; // null when Error is set
     TPictureSource Source = TPictureSource::psNone;
-    QByteArray Format;         // "jpeg", "png", "pdf", ...
+    QByteArray Format; // "jpeg", "png", "pdf", ...
     // Pixels per metre of the drawn flat when the file says so (a PDF page rendered at a known
     // scale); 0 when unknown, and the picture then needs calibrating.
     double PixelsPerMetre = 0;
     // The rendering resolution of a PDF page, the file's own of a picture (0 when it has none).
     double Dpi = 0;
-    int PageCount = 0;         // pages of a PDF, 1 for a picture
-    QString Error;             // in the interface language; empty on success
+    int PageCount = 0; // pages of a PDF, 1 for a picture
+    QString Error;     // in the interface language; empty on success
     bool Ok() const { return Error.isEmpty() && !Image.isNull(); }
 };
 
