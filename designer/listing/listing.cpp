@@ -17,9 +17,13 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "designer/listing/dimensionchains.h"
+#include "designer/listing/drafting.h"
 #include "designer/listing/listingdraw.h"
+#include "designer/listing/view3d.h"
 #include "designer/palette.h"
 #include "designer/planelements.h"
+#include "designer/planscale.h"
 #include "diagram/graphcontrol.h"
 #include "platform/qt/qtcanvas.h"
 
@@ -115,6 +119,26 @@ void CollectShown(TGraphControl& graph, const TPlanAreas& areas, const TListingO
                   shown.Bounds.Bottom < shown.Bounds.Top;
 }
 
+TView3DOptions View3DOptionsOf(const TListingOptions& options)
+{
+    TView3DOptions v;
+    v.AngleDeg = options.ViewAngle;
+    v.TiltDeg = options.ViewTilt;
+    v.Furniture = options.Furniture;
+    v.Background = Qt::white;
+    v.Margin = 0.02;
+    return v;
+}
+
+// The shape the 3D view of the plan takes, measured on a square.
+QSizeF Frame3D(TGraphControl& graph, const TPlanAreas& areas, const TListingOptions& options)
+{
+    const TView3DScene scene = BuildView3D(graph, areas, QRectF(0, 0, 1000, 1000), View3DOptionsOf(options));
+    if (scene.Bounds.width() < 1 || scene.Bounds.height() < 1)
+        return {4, 3};
+    return scene.Bounds.size();
+}
+
 QSizeF FrameOf(const TShownPlan& shown)
 {
     if (shown.Empty)
@@ -159,7 +183,8 @@ QSize SolveSize(const TListingModel& model, const TListingOptions& options,
 // pixels). On pixels, the listing draws it at twice the size into a layer and scales that down
 // smoothly, which smooths slanted walls, arcs and the plan's text; vector devices get the recording
 // as it is.
-void DrawPlan(QPainter& painter, QSize size, const TRect& box, const TMetafile& picture)
+void DrawPlan(QPainter& painter, QSize size, const TRect& box, const TMetafile& picture,
+              QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver)
 {
     const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
     const QTransform& t = painter.transform();
@@ -189,8 +214,93 @@ void DrawPlan(QPainter& painter, QSize size, const TRect& box, const TMetafile& 
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setCompositionMode(mode);
     painter.drawImage(QRectF(box.Left, box.Top, box.Width(), box.Height()), layer);
     painter.restore();
+}
+
+// Where the plan goes in the layout's plan rectangle: its device box and the mapping to it.
+TRect MapPlan(const TShownPlan& shown, const TListingLayout& layout, TPlanMapping& mapping)
+{
+    const QSizeF frame = FrameOf(shown);
+    const double scale = std::min(layout.Plan.width() / frame.width(), layout.Plan.height() / frame.height());
+    const QSizeF drawn(frame.width() * scale, frame.height() * scale);
+    const QPointF at(layout.Plan.left() + (layout.Plan.width() - drawn.width()) / 2,
+                     layout.Plan.top() + (layout.Plan.height() - drawn.height()) / 2);
+    // The canvas draws into whole device pixels: the mapping follows the rectangle it gets.
+    const TRect box(int(std::lround(at.x())), int(std::lround(at.y())),
+                    int(std::lround(at.x() + drawn.width())), int(std::lround(at.y() + drawn.height())));
+    mapping.ScaleX = box.Width() / frame.width();
+    mapping.ScaleY = box.Height() / frame.height();
+    mapping.Origin =
+        QPointF(box.Left - shown.Bounds.Left * mapping.ScaleX, box.Top - shown.Bounds.Top * mapping.ScaleY);
+    mapping.Valid = true;
+    return box;
+}
+
+// The chains the picture carries, laid out round the plan's box.
+TDimensionLayout DimensionsOf(const TDraftingPlan& plan, const TPlanAreas& areas,
+                              const TListingLayout& layout, const TRect& box, const TPlanMapping& mapping,
+                              QSize size)
+{
+    std::vector<TDimensionChain> chains;
+    if (layout.Chains) {
+        const TDraftingDetail shownChains = DraftingChains(std::min(size.width(), size.height()));
+        for (TDimensionChain& c : DimensionChains(plan, areas))
+            if ((c.Kind == TChainKind::ckOverall && shownChains.OverallChain) ||
+                (c.Kind == TChainKind::ckRooms && shownChains.RoomChain) ||
+                (c.Kind == TChainKind::ckSegments && shownChains.SegmentChain))
+                chains.push_back(std::move(c));
+    }
+    return LayoutDimensions(chains, mapping, QRectF(box.Left, box.Top, box.Width(), box.Height()),
+                            layout.FigureText, QRectF(QPointF(0, 0), QSizeF(size)));
+}
+
+// The drafting style: floors, then what the canvas draws of furniture, stairs and loose pictures
+// (multiplied on pixels, so their white takes the floor's colour), then the walls and their
+// openings drawn as a drawing office does, the room names, and the dimension chains round it all.
+void PaintDraftingPlan(QPainter& painter, QSize size, TGraphControl& graph, const TPlanAreas& areas,
+                       const TListingOptions& options, const TListingLayout& layout, const TShownPlan& shown,
+                       const TRect& box, const TPlanMapping& mapping)
+{
+    const TDraftingPlan plan = ReadDraftingPlan(graph, areas);
+    const double shorter = std::min(size.width(), size.height());
+    const TDraftingDetail detail = DraftingDetail(shorter, mapping.ScaleX * 100.0 / CentimetresPerUnit);
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    PaintFloors(painter, areas, mapping, options.RoomFill, detail.FloorPatterns);
+
+    std::unordered_set<const TGraphObject*> drawn;
+    for (const TDraftOpening& o : plan.Openings)
+        drawn.insert(o.Element);
+    TGraphObjectList rest;
+    for (int i = 0; i < shown.Objects.Count(); ++i) {
+        TGraphObject* o = shown.Objects.Items(i);
+        if (!o->InheritsFrom(&TWallLine::ClassInfo) && drawn.count(o) == 0)
+            rest.Add(o);
+    }
+    TRect restBounds;
+    if (rest.Count() > 0)
+        graph.BoundsOfObjects(rest, restBounds);
+    if (rest.Count() > 0 && restBounds.Right >= restBounds.Left && restBounds.Bottom >= restBounds.Top) {
+        std::unique_ptr<TMetafile> picture;
+        {
+            TRecordingGuard guard(graph);
+            picture = graph.GetAsMetafile(rest);
+        }
+        // A recorded picture is one unit wider and higher than its bounds.
+        const QPointF a = mapping.Map({double(restBounds.Left), double(restBounds.Top)});
+        const QPointF b = mapping.Map({double(restBounds.Right) + 1, double(restBounds.Bottom) + 1});
+        const TRect target(int(std::lround(a.x())), int(std::lround(a.y())), int(std::lround(b.x())),
+                           int(std::lround(b.y())));
+        DrawPlan(painter, size, target, *picture,
+                 raster ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
+    }
+    const double stroke = std::max(1.0, layout.Text / 16);
+    PaintDraftWalls(painter, plan, mapping, detail.Hatching ? options.WallFill : TWallFill::wfSolid, stroke);
+    PaintDraftOpenings(painter, plan, mapping, stroke);
+    PaintRoomLabels(painter, graph, areas, mapping, layout, options.RoomAreas);
+    if (layout.Chains)
+        PaintDimensions(painter, DimensionsOf(plan, areas, layout, box, mapping, size), stroke);
 }
 
 int Saturated(double v)
@@ -234,7 +344,7 @@ QSize ListingSize(TGraphControl& graph, const TPlanAreas& areas, const TListingO
     }
     TShownPlan shown;
     CollectShown(graph, areas, options, shown);
-    const QSizeF frame = FrameOf(shown);
+    const QSizeF frame = options.View == TListingView::lv3D ? Frame3D(graph, areas, options) : FrameOf(shown);
     const TListingModel model = ListingModel(areas, options);
     QSize size;
     if (options.Preset == TListingPreset::lpLongest2048) {
@@ -272,25 +382,41 @@ void PaintListing(QPainter& painter, QSize size, TGraphControl& graph, const TPl
     const TListingModel model = ListingModel(areas, options);
     const TListingLayout layout = LayoutListing(page.size(), model, options);
 
+    if (options.View == TListingView::lv3D) {
+        if (!layout.Plan.isEmpty())
+            PaintView3D(painter, layout.Plan, graph, areas, View3DOptionsOf(options));
+        // No scale holds across a view in perspective of depth; the north arrow turns with the flat
+        // and leans with the view.
+        TListingOptions chrome = options;
+        chrome.ScaleBar = false;
+        TPlanAreas turned;
+        if (areas.NorthDegrees) {
+            const double pi = std::acos(-1.0);
+            const double a = (*areas.NorthDegrees + options.ViewAngle) * pi / 180;
+            turned.NorthDegrees =
+                std::atan2(std::sin(a),
+                           std::cos(a) * std::cos(std::clamp(options.ViewTilt, 0.0, 80.0) * pi / 180)) *
+                180 / pi;
+        }
+        turned.Layout = areas.Layout;
+        turned.UsableArea = areas.UsableArea;
+        turned.Rooms = areas.Rooms;
+        PaintChrome(painter, page, layout, model, turned, chrome, TPlanMapping(), logo);
+        painter.restore();
+        return;
+    }
     TShownPlan shown;
     CollectShown(graph, areas, options, shown);
     TPlanMapping mapping;
     if (!shown.Empty && !layout.Plan.isEmpty()) {
-        const QSizeF frame = FrameOf(shown);
-        const double scale =
-            std::min(layout.Plan.width() / frame.width(), layout.Plan.height() / frame.height());
-        const QSizeF drawn(frame.width() * scale, frame.height() * scale);
-        const QPointF at(layout.Plan.left() + (layout.Plan.width() - drawn.width()) / 2,
-                         layout.Plan.top() + (layout.Plan.height() - drawn.height()) / 2);
-        // The canvas draws into whole device pixels: the mapping follows the rectangle it gets.
-        const TRect box(int(std::lround(at.x())), int(std::lround(at.y())),
-                        int(std::lround(at.x() + drawn.width())), int(std::lround(at.y() + drawn.height())));
-        mapping.ScaleX = box.Width() / frame.width();
-        mapping.ScaleY = box.Height() / frame.height();
-        mapping.Origin = QPointF(box.Left - shown.Bounds.Left * mapping.ScaleX,
-                                 box.Top - shown.Bounds.Top * mapping.ScaleY);
-        mapping.Valid = true;
+        const TRect box = MapPlan(shown, layout, mapping);
 
+        if (options.Style == TListingStyle::lsDrafting) {
+            PaintDraftingPlan(painter, size, graph, areas, options, layout, shown, box, mapping);
+            PaintChrome(painter, page, layout, model, areas, options, mapping, logo);
+            painter.restore();
+            return;
+        }
         // Only pixels multiply for sure; PDF and SVG writers would paint the fills opaque over the plan.
         const bool multiply = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
         if (options.Style == TListingStyle::lsColour && !multiply)
@@ -453,20 +579,45 @@ std::vector<std::filesystem::path> SaveListingBatch(TGraphControl& graph, const 
     branded.Preset = TListingPreset::lpLongest2048;
     const QImage logo = LoadListingLogo(branded);
     const auto items = ListingBatch(!logo.isNull());
+    // Each preset in each view asked for; the plan when none is.
+    std::vector<TListingView> views;
+    if (options.BatchPlan || !options.Batch3D)
+        views.push_back(TListingView::lvPlan);
+    if (options.Batch3D)
+        views.push_back(TListingView::lv3D);
     std::vector<std::filesystem::path> files;
-    const int count = static_cast<int>(items.size());
+    const int count = static_cast<int>(items.size() * views.size());
     for (int i = 0; i < count; ++i) {
         if (progress && !progress(i, count))
             break;
+        const TListingBatchItem& item = items[size_t(i) % items.size()];
+        const TListingView view = views[size_t(i) / items.size()];
         TListingOptions o = options;
-        o.Preset = items[i].Preset;
-        o.Branded = items[i].Branded;
+        o.Preset = item.Preset;
+        o.Branded = item.Branded;
+        o.View = view;
+        const QString suffix = item.Suffix + (view == TListingView::lv3D ? QStringLiteral("_3d") : QString());
         const std::filesystem::path file =
-            folder / (baseName + items[i].Suffix + QLatin1Char('.') + ExtensionOf(o.Format)).toStdString();
-        SaveWith(graph, areas, o, file, items[i].Branded ? logo : QImage());
+            folder / (baseName + suffix + QLatin1Char('.') + ExtensionOf(o.Format)).toStdString();
+        SaveWith(graph, areas, o, file, item.Branded ? logo : QImage());
         files.push_back(file);
     }
     if (progress)
         progress(count, count);
     return files;
+}
+
+TDimensionLayout ListingDimensions(TGraphControl& graph, const TPlanAreas& areas,
+                                   const TListingOptions& options, QSize size)
+{
+    const TListingModel model = ListingModel(areas, options);
+    const TListingLayout layout = LayoutListing(QSizeF(size), model, options);
+    TShownPlan shown;
+    CollectShown(graph, areas, options, shown);
+    if (shown.Empty || layout.Plan.isEmpty() || options.Style != TListingStyle::lsDrafting ||
+        options.View != TListingView::lvPlan)
+        return {};
+    TPlanMapping mapping;
+    const TRect box = MapPlan(shown, layout, mapping);
+    return DimensionsOf(ReadDraftingPlan(graph, areas), areas, layout, box, mapping, size);
 }

@@ -35,7 +35,15 @@ enum class TListingPreset {
     lpCustom,      // CustomSize, or the plan at 1:100 at Dpi
 };
 
-enum class TListingStyle { lsMono, lsColour };
+// Mono and colour draw the plan as the canvas does; drafting draws it as a drawing office does, with
+// dimension chains round it (designer/listing/drafting.h).
+enum class TListingStyle { lsMono, lsColour, lsDrafting };
+// What the picture shows of the flat: the plan seen from above, or the flat standing up (立体图).
+enum class TListingView { lvPlan, lv3D };
+// The drafting style's floors: the room kind's light colour, none, or the floor as laid (planks,
+// tiles).
+enum class TRoomFill { rfPlain, rfMono, rfFloor };
+enum class TWallFill { wfSolid, wfHatched };
 enum class TListingFormat { lfPng, lfJpeg, lfPdf, lfSvg };
 
 // Sides a picture may have, in pixels.
@@ -62,6 +70,19 @@ struct TListingOptions
     TListingFormat Format = TListingFormat::lfPng;
     int JpegQuality = 90;
     QString BuildingArea; // 建筑面积 as the agent typed it ("" for none); shown as given
+    // The drafting style's choices.
+    TRoomFill RoomFill = TRoomFill::rfFloor;
+    TWallFill WallFill = TWallFill::wfSolid;
+    bool RoomAreas = true;   // each room's area under its name, where it fits
+    bool TitleBlock = false; // a frame and a title block, for prints
+    // The 3D view: the direction looked from (degrees, clockwise from the plan's bottom; eight
+    // directions in the dialog) and the tilt of the view above the horizon.
+    TListingView View = TListingView::lvPlan;
+    double ViewAngle = 30;
+    double ViewTilt = 35;
+    // 全部导出: which views each preset is written in.
+    bool BatchPlan = true;
+    bool Batch3D = false;
 };
 
 // The logo the options name, or a null image when they name none or the picture is unbranded.
@@ -100,7 +121,9 @@ struct TListingBatchItem
 };
 std::vector<TListingBatchItem> ListingBatch(bool withLogo);
 
-// Writes the batch into folder as <baseName><suffix>.<format's extension> and answers the files.
+// Writes the batch into folder as <baseName><suffix>.<format's extension> and answers the files: every
+// item in the plan view (options.BatchPlan) and in the 3D view (options.Batch3D, "_3d" after the
+// suffix); the plan alone when neither is asked.
 // progress is called before each picture with its index and the count, and may answer false to stop.
 std::vector<std::filesystem::path> SaveListingBatch(TGraphControl& graph, const TPlanAreas& areas,
                                                     const TListingOptions& options,

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "designer/listing/dimensionchains.h"
+#include "designer/listing/drafting.h"
 #include "designer/planscale.h"
 #include "diagram/graphcontrol.h"
 
@@ -45,6 +47,20 @@ struct TLegendColumns
     double Width() const { return Padding * 2 + Swatch + Name + Size + Area + Gap * 3; }
 };
 
+// The legend shows each room's fill beside its name when the plan is filled.
+bool LegendSwatches(const TListingOptions& options)
+{
+    return options.Style == TListingStyle::lsColour ||
+           (options.Style == TListingStyle::lsDrafting && options.RoomFill != TRoomFill::rfMono);
+}
+
+QColor SwatchColour(const TListingOptions& options, TRoomKind kind)
+{
+    return options.Style == TListingStyle::lsDrafting && options.RoomFill == TRoomFill::rfFloor
+               ? FloorColour(kind)
+               : RoomColour(kind);
+}
+
 TLegendColumns MeasureColumns(const TListingModel& model, const TListingOptions& options, double text)
 {
     const QFontMetricsF fm(ListingFont(text));
@@ -52,7 +68,7 @@ TLegendColumns MeasureColumns(const TListingModel& model, const TListingOptions&
     TLegendColumns c;
     c.Gap = text * 1.2;
     c.Padding = text * 0.8;
-    c.Swatch = options.Style == TListingStyle::lsColour ? text * 1.4 : 0;
+    c.Swatch = LegendSwatches(options) ? text * 1.4 : 0;
     for (const auto& row : model.Rooms) {
         c.Name = std::max(c.Name, fm.horizontalAdvance(row.Name));
         c.Size = std::max(c.Size, fm.horizontalAdvance(row.Size));
@@ -98,6 +114,23 @@ QString DateText(const TListingOptions& options)
 {
     const QDate d = options.Date.isValid() ? options.Date : QDate::currentDate();
     return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The scale of a print: the plan at the resolution it is laid out at (1:100 at the chosen ppi, the
+// vector formats at their print resolution); pictures for screens have a scale bar instead.
+QString ScaleText(const TListingOptions& options, const TPlanMapping& mapping)
+{
+    const bool print = options.Format == TListingFormat::lfPdf || options.Format == TListingFormat::lfSvg;
+    const int dpi =
+        options.Preset == TListingPreset::lpCustom && options.CustomSize.isEmpty() && options.Dpi > 0
+            ? options.Dpi
+        : print ? kListingPrintDpi
+                : 0;
+    if (dpi <= 0 || !mapping.Valid || mapping.ScaleX <= 0)
+        return QStringLiteral("见比例尺");
+    // Millimetres on paper for a metre of the flat.
+    const double paper = mapping.ScaleX * 100.0 / CentimetresPerUnit * 25.4 / dpi;
+    return QStringLiteral("1:%1").arg(std::lround(1000.0 / paper));
 }
 
 void DrawNorthArrow(QPainter& painter, QPointF centre, double radius, double degrees, double text)
@@ -262,7 +295,33 @@ TListingLayout LayoutWith(QSizeF size, const TListingModel& model, const TListin
 
 } // namespace
 
+namespace {
+
+// The drafting style's chains take a band round the walls: the plan's part shrinks by it, unless
+// that would leave the walls less than half of it (a tiny picture keeps its plan, without chains).
+TListingLayout WithChains(TListingLayout l, QSizeF size, const TListingOptions& options)
+{
+    if (options.Style != TListingStyle::lsDrafting || options.View != TListingView::lvPlan)
+        return l;
+    l.FigureText = std::max(MinimumTextSize(), l.Text * 0.8);
+    const double margin =
+        ChainMargin(DraftingChains(std::min(size.width(), size.height())).Chains(), l.FigureText);
+    const QRectF inner = l.Plan.adjusted(margin, margin, -margin, -margin);
+    if (margin > 0 && inner.width() >= l.Plan.width() * 0.5 && inner.height() >= l.Plan.height() * 0.5) {
+        l.Plan = inner;
+        l.Chains = true;
+    }
+    return l;
+}
+
+} // namespace
+
 TListingLayout LayoutListing(QSizeF size, const TListingModel& model, const TListingOptions& options)
+{
+    return WithChains(LayoutChrome(size, model, options), size, options);
+}
+
+TListingLayout LayoutChrome(QSizeF size, const TListingModel& model, const TListingOptions& options)
 {
     // The plan comes first: in a picture too small for everything, the legend gives way, then the
     // title, then the footer, while the plan would get less than half of either side.
@@ -315,7 +374,7 @@ void PaintRoomFills(QPainter& painter, const TPlanAreas& areas, const TPlanMappi
 }
 
 void PaintRoomLabels(QPainter& painter, TGraphControl& graph, const TPlanAreas& areas,
-                     const TPlanMapping& mapping, const TListingLayout& layout)
+                     const TPlanMapping& mapping, const TListingLayout& layout, bool withAreas)
 {
     if (!mapping.Valid)
         return;
@@ -335,7 +394,7 @@ void PaintRoomLabels(QPainter& painter, TGraphControl& graph, const TPlanAreas& 
             centre = mapping.Map({(r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0});
         }
         const QString name = Q(room.Name);
-        const QString area = room.Area > 0 ? Q(AreaText(room.Area)) : QString();
+        const QString area = withAreas && room.Area > 0 ? Q(AreaText(room.Area)) : QString();
         // The area only where it fits inside the room: a small picture of a large plan leaves it to
         // the legend. The name always shows.
         const bool withArea = !area.isEmpty() &&
@@ -403,7 +462,7 @@ void PaintChrome(QPainter& painter, const QRectF& page, const TListingLayout& la
     painter.save();
     const double text = layout.Text;
     const QColor ink(0x20, 0x20, 0x20);
-    const bool colour = options.Style == TListingStyle::lsColour;
+    const bool colour = LegendSwatches(options);
 
     // The title: the address and the layout, made smaller before it is cut.
     if (!model.Title.isEmpty() && !layout.Title.isEmpty()) {
@@ -440,7 +499,7 @@ void PaintChrome(QPainter& painter, const QRectF& page, const TListingLayout& la
             double x = left;
             if (colour) {
                 painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 1));
-                painter.setBrush(RoomColour(row.Kind));
+                painter.setBrush(SwatchColour(options, row.Kind));
                 painter.drawRect(QRectF(x, y + line * 0.2, text * 1.0, line * 0.6));
                 x += c.Swatch;
             }
@@ -506,16 +565,33 @@ void PaintChrome(QPainter& painter, const QRectF& page, const TListingLayout& la
     }
     if (options.NorthArrow && areas.NorthDegrees) {
         const double radius = text * 0.8;
-        DrawNorthArrow(painter, QPointF(x + radius + text * 0.3, footer.bottom() - radius - text * 0.2),
-                       radius, *areas.NorthDegrees, text);
+        const QPointF centre(x + radius + text * 0.3, footer.bottom() - radius - text * 0.2);
+        if (options.Style == TListingStyle::lsDrafting)
+            PaintDraftingNorthArrow(painter, centre, radius, *areas.NorthDegrees, text);
+        else
+            DrawNorthArrow(painter, centre, radius, *areas.NorthDegrees, text);
         x += radius * 2 + text * 1.6;
     }
     double right = footer.right();
-    if (!logo.isNull()) {
+    if (options.TitleBlock) {
+        // The title block takes the footer's right part; the logo, if any, stands in front of it.
+        const double width = std::min(footer.width() * 0.5, std::max(text * 26, footer.width() * 0.4));
+        const QRectF block(footer.right() - width, footer.top(), width, footer.height());
+        TTitleBlockText t;
+        t.Title = options.Title.trimmed().isEmpty() ? QStringLiteral("户型图") : options.Title.trimmed();
+        t.Layout = Q(areas.Layout);
+        if (areas.HasRooms())
+            t.Area = QStringLiteral("使用面积 ") + Q(AreaText(areas.UsableArea));
+        t.Scale = ScaleText(options, mapping);
+        t.Date = DateText(options);
+        PaintTitleBlock(painter, page, block, t, text);
+        right = block.left() - text;
+    }
+    if (!logo.isNull() && right > footer.left()) {
         QSizeF s =
             QSizeF(logo.size()).scaled(QSizeF(footer.width() * 0.25, footer.height()), Qt::KeepAspectRatio);
-        const QRectF target(footer.right() - s.width(), footer.top() + (footer.height() - s.height()) / 2,
-                            s.width(), s.height());
+        const QRectF target(right - s.width(), footer.top() + (footer.height() - s.height()) / 2, s.width(),
+                            s.height());
         painter.drawImage(target, logo);
         right = target.left() - text;
     }
@@ -528,6 +604,5 @@ void PaintChrome(QPainter& painter, const QRectF& page, const TListingLayout& la
     if (right > x)
         painter.drawText(QRectF(x, footer.top(), right - x, footer.height()),
                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, disclaimer);
-    (void)page;
     painter.restore();
 }

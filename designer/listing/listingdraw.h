@@ -45,6 +45,10 @@ struct TListingLayout
     QRectF Legend;
     QRectF Footer;
     int RoomsShown = 0; // legend rows that fit; the rest are counted in a line of their own
+    // The drafting style: Plan is the walls' part, the dimension chains stand round it; false when
+    // the picture has no room for them.
+    bool Chains = false;
+    double FigureText = 0; // pixel size of the dimension figures
 };
 
 // Plan units to device pixels.
@@ -59,6 +63,8 @@ struct TPlanMapping
 
 TListingModel ListingModel(const TPlanAreas& areas, const TListingOptions& options);
 TListingLayout LayoutListing(QSizeF size, const TListingModel& model, const TListingOptions& options);
+// The same before the drafting style's dimension chains take their band round the plan.
+TListingLayout LayoutChrome(QSizeF size, const TListingModel& model, const TListingOptions& options);
 
 // The font of the picture's texts at a pixel size.
 QFont ListingFont(double pixelSize, bool bold = false);
@@ -72,7 +78,7 @@ void PaintRoomFills(QPainter& painter, const TPlanAreas& areas, const TPlanMappi
 // Each room's name at a readable size where the plan has it (the plan's own text box is left out of
 // the picture), and its area under it.
 void PaintRoomLabels(QPainter& painter, TGraphControl& graph, const TPlanAreas& areas,
-                     const TPlanMapping& mapping, const TListingLayout& layout);
+                     const TPlanMapping& mapping, const TListingLayout& layout, bool withAreas = true);
 // Title, legend and footer (scale bar, north arrow, disclaimer with the date, logo).
 void PaintChrome(QPainter& painter, const QRectF& page, const TListingLayout& layout,
                  const TListingModel& model, const TPlanAreas& areas, const TListingOptions& options,

@@ -4,9 +4,11 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <tuple>
 
 #include "designer/listing/listing.h"
 #include "designer/planelements.h"
@@ -59,15 +61,24 @@ int RunListing(const QStringList& args)
     const QCommandLineOption scaleBar("scale-bar"), noScaleBar("no-scale-bar");
     const QCommandLineOption northArrow("north-arrow"), noNorthArrow("no-north-arrow");
     const QCommandLineOption logo("logo", "", "FILE");
-    const QCommandLineOption style("style", "", "mono|colour");
+    const QCommandLineOption style("style", "", "mono|colour|drafting");
+    const QCommandLineOption floors("floors", "", "plain|mono|floor");
+    const QCommandLineOption walls("walls", "", "solid|hatched");
+    const QCommandLineOption noRoomAreas("no-room-areas");
+    const QCommandLineOption titleBlock("title-block");
+    const QCommandLineOption view("view", "", "plan|3d");
+    const QCommandLineOption angle("angle", "", "DEGREES");
+    const QCommandLineOption tilt("tilt", "", "DEGREES");
     const QCommandLineOption noFurniture("no-furniture");
     const QCommandLineOption quality("quality", "", "N");
     const QCommandLineOption disclaimer("disclaimer", "", "TEXT");
     const QCommandLineOption date("date", "", "YYYY-MM-DD");
     const QCommandLineOption buildingArea("building-area", "", "TEXT");
     const QCommandLineOption maxSize("max-size-mb", "", "MB");
-    parser.addOptions({size, dpi, title, legend, noLegend, scaleBar, noScaleBar, northArrow, noNorthArrow,
-                       logo, style, noFurniture, quality, disclaimer, date, buildingArea, maxSize});
+    parser.addOptions({size,       dpi,         title,        legend,       noLegend, scaleBar,
+                       noScaleBar, northArrow,  noNorthArrow, logo,         style,    noFurniture,
+                       quality,    disclaimer,  date,         buildingArea, maxSize,  floors,
+                       walls,      noRoomAreas, titleBlock,   view,         angle,    tilt});
     if (!parser.parse(args))
         return Usage(parser.errorText());
     const QStringList pos = parser.positionalArguments();
@@ -104,9 +115,56 @@ int RunListing(const QStringList& args)
             o.Style = TListingStyle::lsMono;
         else if (s == QLatin1String("colour") || s == QLatin1String("color"))
             o.Style = TListingStyle::lsColour;
+        else if (s == QLatin1String("drafting"))
+            o.Style = TListingStyle::lsDrafting;
         else
-            return Usage(QStringLiteral("--style is mono or colour"));
+            return Usage(QStringLiteral("--style is mono, colour or drafting"));
     }
+    if (parser.isSet(floors)) {
+        const QString s = parser.value(floors);
+        if (s == QLatin1String("plain"))
+            o.RoomFill = TRoomFill::rfPlain;
+        else if (s == QLatin1String("mono"))
+            o.RoomFill = TRoomFill::rfMono;
+        else if (s == QLatin1String("floor"))
+            o.RoomFill = TRoomFill::rfFloor;
+        else
+            return Usage(QStringLiteral("--floors is plain, mono or floor"));
+    }
+    if (parser.isSet(walls)) {
+        const QString s = parser.value(walls);
+        if (s == QLatin1String("solid"))
+            o.WallFill = TWallFill::wfSolid;
+        else if (s == QLatin1String("hatched"))
+            o.WallFill = TWallFill::wfHatched;
+        else
+            return Usage(QStringLiteral("--walls is solid or hatched"));
+    }
+    o.RoomAreas = !parser.isSet(noRoomAreas);
+    o.TitleBlock = parser.isSet(titleBlock);
+    if (parser.isSet(view)) {
+        const QString s = parser.value(view);
+        if (s == QLatin1String("plan"))
+            o.View = TListingView::lvPlan;
+        else if (s == QLatin1String("3d") || s == QLatin1String("3D"))
+            o.View = TListingView::lv3D;
+        else
+            return Usage(QStringLiteral("--view is plan or 3d"));
+    }
+    for (const auto& [option, value, lo, hi] :
+         {std::tuple{&angle, &o.ViewAngle, -360.0, 360.0}, std::tuple{&tilt, &o.ViewTilt, 0.0, 80.0}}) {
+        if (!parser.isSet(*option))
+            continue;
+        bool ok = false;
+        *value = parser.value(*option).toDouble(&ok);
+        if (!ok || !std::isfinite(*value) || *value < lo || *value > hi)
+            return Usage(QStringLiteral("--%1 wants degrees from %2 to %3")
+                             .arg(option->names().constFirst())
+                             .arg(lo)
+                             .arg(hi));
+    }
+    if ((parser.isSet(angle) || parser.isSet(tilt)) && o.View != TListingView::lv3D)
+        return Usage(QStringLiteral("--angle and --tilt are for --view 3d"));
     o.Furniture = !parser.isSet(noFurniture);
     if (parser.isSet(quality)) {
         bool ok = false;

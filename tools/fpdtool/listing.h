@@ -17,7 +17,16 @@
     "      --scale-bar, --no-scale-bar   a scale bar in metres (on)\n"                                       \
     "      --north-arrow, --no-north-arrow  the north arrow, for a plan with a compass (on)\n"               \
     "      --logo FILE                   the agency's logo, a picture file\n"                                \
-    "      --style mono|colour           rooms filled lightly by kind in colour (mono)\n"                    \
+    "      --style mono|colour|drafting  rooms filled lightly by kind in colour; drafting: walls and\n"      \
+    "                                    openings as drawing offices draw them, dimension chains\n"          \
+    "                                    in mm on all four sides (mono)\n"                                   \
+    "      --floors plain|mono|floor     drafting: the rooms' colour, none, or planks and tiles (floor)\n"   \
+    "      --walls solid|hatched         drafting: walls filled or hatched (solid)\n"                        \
+    "      --no-room-areas               drafting: only the names in the rooms, not their areas\n"           \
+    "      --title-block                 a frame and a title block (address, layout, scale, date)\n"         \
+    "      --view plan|3d                the plan, or the flat standing up (立体图) (plan)\n"             \
+    "      --angle DEGREES               3d: the turn of the flat, clockwise (30)\n"                         \
+    "      --tilt DEGREES                3d: 0 from straight above to 80 nearly level (35)\n"                \
     "      --no-furniture                leave furniture and fittings out\n"                                 \
     "      --quality N                   JPEG quality, 1 to 100 (90)\n"                                      \
     "      --disclaimer TEXT             (仅供参考，以房本信息为准)\n"                           \
