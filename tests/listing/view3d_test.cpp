@@ -2,9 +2,12 @@
 // openings and furniture where the plan has them, an empty plan, and two small golden pictures.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -17,7 +20,10 @@
 #include "designer/plandocument.h"
 #include "designer/planelements.h"
 #include "designer/rooms.h"
+#include "designer/ui/housedesigner.h"
+#include "designer/ui/view3dwindow.h"
 #include "diagram/graphcontrol.h"
+#include "widget/graphwidget.h"
 
 namespace {
 
@@ -394,6 +400,82 @@ TEST_F(View3DTest, PicturesMatchTheGoldenOnes)
             RenderView3D(g, areas, QSize(1024, 768), o)
                 .save(QString::fromLocal8Bit(dump) + QStringLiteral("/flat_%1.png").arg(int(angle)));
         }
+}
+
+// Whether two pictures differ in more than a few pixels.
+bool Differ(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return true;
+    int off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            off += a.pixel(x, y) != b.pixel(x, y);
+    return off > 50;
+}
+
+void Send(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), widget.mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(View3DTest, TheWindowTurnsWithTheMouseAndFollowsThePlan)
+{
+    TView3DWindow window(g);
+    window.resize(480, 360);
+    window.show();
+    window.Refresh();
+    const QImage first = window.Picture();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(Differ(first, QImage(first.size(), first.format())));
+
+    // A drag 100 pixels right and 40 down turns the flat and lowers the eye.
+    Send(window, QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton);
+    Send(window, QEvent::MouseMove, {250, 220}, Qt::LeftButton);
+    Send(window, QEvent::MouseMove, {300, 240}, Qt::LeftButton);
+    Send(window, QEvent::MouseButtonRelease, {300, 240}, Qt::NoButton);
+    EXPECT_NEAR(window.Options().AngleDeg, 30 + 100 * 0.4, 1e-9);
+    EXPECT_NEAR(window.Options().TiltDeg, 35 + 40 * 0.25, 1e-9);
+    const QImage turned = window.Picture();
+    EXPECT_TRUE(Differ(first, turned));
+    // Moves without the button pressed leave it.
+    Send(window, QEvent::MouseMove, {10, 10}, Qt::NoButton);
+    EXPECT_NEAR(window.Options().AngleDeg, 70, 1e-9);
+
+    // The tool bar turns by 45 degrees and cuts the walls.
+    window.findChild<QAction*>(QStringLiteral("TurnRight"))->trigger();
+    EXPECT_NEAR(window.Options().AngleDeg, 115, 1e-9);
+    window.findChild<QAction*>(QStringLiteral("Cut"))->trigger();
+    EXPECT_EQ(window.Options().CutHeightM, std::optional<double>(1.2));
+
+    // A plan unchanged is not drawn again; a piece of furniture moved is.
+    const QImage before = window.Picture();
+    window.Refresh();
+    EXPECT_EQ(window.Picture().constBits(), before.constBits());
+    const TRect r = sofa->BoundsRect();
+    sofa->SetBoundsRect({r.Left - 60, r.Top - 100, r.Right - 60, r.Bottom - 100});
+    window.Refresh();
+    EXPECT_TRUE(Differ(before, window.Picture()));
+}
+
+TEST(View3DMenu, TheViewMenuOpensOneWindowOfThePlan)
+{
+    THouseDesigner designer(DESIGNER_FOLDER);
+    FillTowerFloor(designer.Canvas().Graph(), 1);
+    QAction* action = designer.findChild<QAction*>(QStringLiteral("actView3D"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    auto windows = [&] { return designer.findChildren<QWidget*>(QStringLiteral("View3DWindow")); };
+    ASSERT_EQ(windows().size(), 1);
+    auto* window = dynamic_cast<TView3DWindow*>(windows().front());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->Picture().isNull());
+    action->trigger();
+    EXPECT_EQ(windows().size(), 1);
+    designer.Canvas().Graph().SetModified(false);
 }
 
 } // namespace
