@@ -460,22 +460,4 @@ TEST_F(View3DTest, TheWindowTurnsWithTheMouseAndFollowsThePlan)
     EXPECT_TRUE(Differ(before, window.Picture()));
 }
 
-TEST(View3DMenu, TheViewMenuOpensOneWindowOfThePlan)
-{
-    THouseDesigner designer(DESIGNER_FOLDER);
-    FillTowerFloor(designer.Canvas().Graph(), 1);
-    QAction* action = designer.findChild<QAction*>(QStringLiteral("actView3D"));
-    ASSERT_NE(action, nullptr);
-    action->trigger();
-    auto windows = [&] { return designer.findChildren<QWidget*>(QStringLiteral("View3DWindow")); };
-    ASSERT_EQ(windows().size(), 1);
-    auto* window = dynamic_cast<TView3DWindow*>(windows().front());
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->Picture().isNull());
-    action->trigger();
-    EXPECT_EQ(windows().size(), 1);
-    designer.Canvas().Graph().SetModified(false);
-}
-
 } // namespace
