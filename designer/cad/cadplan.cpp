@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <unordered_map>
 
 #include "designer/rooms.h"
@@ -32,6 +33,7 @@ struct TSeg
     TV U, N;
     double C = 0, T0 = 0, T1 = 0;
     double Theta = 0;
+    int Layer = 0;
     bool Used = false;
     TV At(double t) const { return U * t + N * C; }
     double Length() const { return T1 - T0; }
@@ -381,21 +383,25 @@ private:
                 const TV a = Mm(p.Points[i]), b = Mm(p.Points[(i + 1) % n]);
                 if ((b - a).Len() < kMinSegmentMm)
                     continue;
-                const TSeg s = MakeSeg(a, b);
+                TSeg s = MakeSeg(a, b);
+                s.Layer = p.Layer;
                 if (wall)
                     walls.push_back(s);
                 all.push_back(s);
             }
         }
-        fSegs = Merge(std::move(walls));
-        fAll = Merge(std::move(all));
+        fSegs = Merge(std::move(walls), false);
+        // A window's outer lines continue its wall's faces; drawn on a layer of their own, they stay
+        // apart from them.
+        fAll = Merge(std::move(all), true);
     }
 
-    static std::vector<TSeg> Merge(std::vector<TSeg> segs)
+    static std::vector<TSeg> Merge(std::vector<TSeg> segs, bool byLayer)
     {
-        const auto key = [](const TSeg& s) {
-            return std::pair<int64_t, int64_t>(static_cast<int64_t>(std::llround(s.Theta * 180 / kPi * 4)),
-                                               static_cast<int64_t>(std::llround(s.C)));
+        const auto key = [byLayer](const TSeg& s) {
+            return std::tuple<int, int64_t, int64_t>(
+                byLayer ? s.Layer : 0, static_cast<int64_t>(std::llround(s.Theta * 180 / kPi * 4)),
+                static_cast<int64_t>(std::llround(s.C)));
         };
         std::sort(segs.begin(), segs.end(), [&](const TSeg& a, const TSeg& b) {
             const auto ka = key(a), kb = key(b);

@@ -1,5 +1,7 @@
 #include "designer/cad/dxfwriter.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,25 +49,73 @@ std::string Number(double v)
     return s;
 }
 
-// ASCII with \U+XXXX for every other character.
+// Texts are written in the GBK code page ($DWGCODEPAGE ANSI_936), as Chinese drawings are: ezdxf,
+// LibreCAD and CAD programs all decode it, while \U+XXXX escapes in a CP1252 file are left undecoded
+// by some readers. A character GBK lacks (² and the like) is written as \U+XXXX.
+class TGbk
+{
+public:
+    TGbk() : fHandle(iconv_open("GBK", "UTF-8")) {}
+    ~TGbk()
+    {
+        if (fHandle != reinterpret_cast<iconv_t>(-1))
+            iconv_close(fHandle);
+    }
+    TGbk(const TGbk&) = delete;
+    TGbk& operator=(const TGbk&) = delete;
+
+    std::string operator()(std::u16string_view text)
+    {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c == u'\n' || c == u'\r') {
+                out += ' ';
+                continue;
+            }
+            if (c < 0x20)
+                continue;
+            if (c < 0x7F) {
+                out += static_cast<char>(c);
+                continue;
+            }
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                out += '?';
+                continue;
+            }
+            if (!Encode(c, out)) {
+                char buf[12];
+                std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(c));
+                out += buf;
+            }
+        }
+        return out;
+    }
+
+private:
+    bool Encode(char16_t c, std::string& out)
+    {
+        if (fHandle == reinterpret_cast<iconv_t>(-1))
+            return false;
+        std::string utf8 = Utf16ToUtf8(std::u16string_view(&c, 1));
+        char buf[8];
+        char* in = utf8.data();
+        size_t inLeft = utf8.size();
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        iconv(fHandle, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(fHandle, &in, &inLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || inLeft != 0)
+            return false;
+        out.append(buf, static_cast<size_t>(dst - buf));
+        return true;
+    }
+    iconv_t fHandle;
+};
+
 std::string Escaped(std::u16string_view text)
 {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\n' || c == u'\r') {
-            out += ' ';
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            out += '?';
-        } else if (c >= 0x7F) {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, "\\U+%04X", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    return out;
+    static thread_local TGbk gbk;
+    return gbk(text);
 }
 
 class TDxfOut
@@ -443,9 +493,9 @@ private:
                 continue;
             // The area under the name.
             char buf[48];
-            std::snprintf(buf, sizeof buf, "%.2f m\\U+00B2", room.Area);
+            std::snprintf(buf, sizeof buf, "%.2f ", room.Area);
             TEntity area{TEntity::TKind::ekText, "AREA", {Mm(room.LabelAt.X, room.LabelAt.Y + 8)}};
-            area.Text = buf;
+            area.Text = Escaped(Utf8ToUtf16(buf) + u"㎡");
             area.Height = 200;
             fEntities.push_back(std::move(area));
             // 开间 and 进深: the sides of the rectangle around the room along its longest side.
@@ -714,8 +764,9 @@ private:
             o.G(50, 0.0);
             o.I(71, 0);
             o.G(42, 250.0);
+            // The Chinese big font CAD programs carry, for the GBK texts.
             o.G(3, "txt");
-            o.G(4, "");
+            o.G(4, "gbcbig.shx");
         });
         Table("VIEW", hView, 0, [] {});
         Table("UCS", hUcs, 0, [] {});
@@ -895,7 +946,7 @@ private:
         o.G(9, "$ACADVER");
         o.G(1, r12 ? "AC1009" : "AC1015");
         o.G(9, "$DWGCODEPAGE");
-        o.G(3, "ANSI_1252");
+        o.G(3, "ANSI_936");
         o.G(9, "$INSBASE");
         o.Point(10, {0, 0});
         o.G(9, "$EXTMIN");

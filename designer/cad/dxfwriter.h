@@ -3,8 +3,8 @@
 // faces, cut where doors and windows sit, and a solid hatch of its body), DOOR and WINDOW (blocks
 // inserted in the walls: a door's leaf and swing, a window's four lines), TEXT (the room names and
 // other text boxes), AREA (each room's area under its name), FURNITURE (each picture's outline) and
-// DIMENSION (each room's 开间 and 进深). Texts are written as ASCII with \U+XXXX for everything else,
-// which every reader since R2000 decodes whatever its code page.
+// DIMENSION (each room's 开间 and 进深). Texts are written in the GBK code page ($DWGCODEPAGE
+// ANSI_936, as Chinese drawings are), with \U+XXXX for the few characters GBK lacks.
 #pragma once
 
 #include <filesystem>

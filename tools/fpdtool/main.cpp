@@ -23,6 +23,7 @@
 #include "diagram/graphcontrol.h"
 #include "i18n/translations.h"
 #include "tools/fpdtool/areas.h"
+#include "tools/fpdtool/dxf.h"
 #include "tools/fpdtool/dump.h"
 #include "tools/fpdtool/input.h"
 #include "tools/fpdtool/listing.h"
@@ -57,7 +58,7 @@ constexpr const char* kUsage =
     "  thumbnail IN OUT SIZE             draw IN fitted into SIZE x SIZE pixels (1 to 1024) and write\n"
     "                                    it to OUT as PNG; for file managers: gives up after 20\n"
     "                                    seconds, on more than 1 GB of memory or on an input larger\n"
-    "                                    than 64 MB\n" FPDTOOL_LISTING_USAGE "\n"
+    "                                    than 64 MB\n" FPDTOOL_LISTING_USAGE FPDTOOL_DXF_USAGE "\n"
     "Options:\n"
     "  --max-size-mb MB                  read no document larger than MB megabytes (the\n"
     "                                    FPDTOOL_MAX_SIZE_MB environment variable, else 1024); a\n"
@@ -118,6 +119,9 @@ int Run(const QStringList& args)
     // The listing picture has options of its own.
     if (args.size() > 1 && args[1] == QLatin1String("listing"))
         return RunListing(args);
+    // So have the CAD drawings.
+    if (args.size() > 1 && (args[1] == QLatin1String("dxf-in") || args[1] == QLatin1String("dxf-out")))
+        return RunDxf(args);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "Show this help.");
