@@ -180,7 +180,8 @@ bool ClipSegment(const TPoly& p, V2& a, V2& b)
 struct TSlab
 {
     double Z0 = 0, Z1 = 0;
-    bool Glass = false;
+    bool Glass = false; // a pane along the block's Pane line
+    bool Panes = false; // its sides are glass, its top open (a bay window's)
     TView3DFaceKind SideKind = TView3DFaceKind::fkWallSide;
     TView3DFaceKind TopKind = TView3DFaceKind::fkWallTop;
     QColor Side, Top;
@@ -260,6 +261,9 @@ const QColor kFurnitureColour(0xD9, 0xCC, 0xB8);
 const QColor kFurnitureTopColour(0xF7, 0xF3, 0xEC);
 const QColor kThresholdColour(0xD6, 0xCF, 0xC4);
 const QColor kUnassignedColour(0xEE, 0xEE, 0xEE);
+// A bay window's seat, and its roof's thickness, in metres.
+constexpr double kBaySeatM = 0.45;
+constexpr double kBayRoofM = 0.12;
 
 QImage PictureImage(const TGraphNode& node)
 {
@@ -458,22 +462,64 @@ void CollectBlocks(TGraphControl& graph, const TPlanAreas& areas, const TView3DO
                     continue;
                 const double head = level(o.DoorHeightM);
                 if (head < wallTop)
-                    gap.Slabs.push_back({head, wallTop, false, TView3DFaceKind::fkWallSide,
+                    gap.Slabs.push_back({head, wallTop, false, false, TView3DFaceKind::fkWallSide,
                                          TView3DFaceKind::fkWallTop, kWallColour, kWallTopColour});
+            } else if (OpeningKindOf(object) == TOpeningKind::okBay) {
+                // A bay window (飘窗): a seat standing out of the wall, glass round it, a roof over
+                // it; the wall is open above the seat.
+                const double seatTop = level(kBaySeatM), head = std::max(seatTop, level(o.WindowHeadM));
+                TSlab seat{0,
+                           seatTop,
+                           false,
+                           false,
+                           TView3DFaceKind::fkWallSide,
+                           TView3DFaceKind::fkWallTop,
+                           kWallColour,
+                           kWallColour};
+                if (seatTop > 0)
+                    gap.Slabs.push_back(seat);
+                if (head < wallTop)
+                    gap.Slabs.push_back({head, wallTop, false, false, TView3DFaceKind::fkWallSide,
+                                         TView3DFaceKind::fkWallTop, kWallColour, kWallTopColour});
+                const TRect r = node->BoundsRect();
+                const V2 centre{(r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0};
+                const double side = Dot(n, centre - a) >= 0 ? 1 : -1;
+                double depth = 0;
+                for (const V2 corner :
+                     {V2{double(r.Left), double(r.Top)}, V2{double(r.Right), double(r.Top)},
+                      V2{double(r.Right), double(r.Bottom)}, V2{double(r.Left), double(r.Bottom)}})
+                    depth = std::max(depth, side * Dot(n, corner - a));
+                if (depth > h + 1) {
+                    TBlock bay;
+                    bay.Source = object->ID();
+                    bay.Foot = Oriented({from + n * (side * h), to + n * (side * h), to + n * (side * depth),
+                                         from + n * (side * depth)});
+                    if (seatTop > 0)
+                        bay.Slabs.push_back(seat);
+                    if (head > seatTop)
+                        bay.Slabs.push_back({seatTop, head, false, true, TView3DFaceKind::fkGlass,
+                                             TView3DFaceKind::fkGlass, kGlassColour, kGlassColour});
+                    const double roof = level(o.WindowHeadM + kBayRoofM);
+                    if (roof > head)
+                        bay.Slabs.push_back({head, roof, false, false, TView3DFaceKind::fkWallSide,
+                                             TView3DFaceKind::fkWallTop, kWallColour, kWallTopColour});
+                    if (!bay.Slabs.empty())
+                        blocks.push_back(std::move(bay));
+                }
             } else {
                 const double sill = level(o.SillHeightM), head = std::max(sill, level(o.WindowHeadM));
                 if (sill > 0)
-                    gap.Slabs.push_back({0, sill, false, TView3DFaceKind::fkWallSide,
+                    gap.Slabs.push_back({0, sill, false, false, TView3DFaceKind::fkWallSide,
                                          TView3DFaceKind::fkWallTop, kWallColour, kWallColour});
                 if (head > sill) {
-                    gap.Slabs.push_back({sill, head, true, TView3DFaceKind::fkGlass, TView3DFaceKind::fkGlass,
-                                         kGlassColour, kGlassColour});
+                    gap.Slabs.push_back({sill, head, true, false, TView3DFaceKind::fkGlass,
+                                         TView3DFaceKind::fkGlass, kGlassColour, kGlassColour});
                     gap.HasPane = true;
                     gap.PaneA = from;
                     gap.PaneB = to;
                 }
                 if (head < wallTop)
-                    gap.Slabs.push_back({head, wallTop, false, TView3DFaceKind::fkWallSide,
+                    gap.Slabs.push_back({head, wallTop, false, false, TView3DFaceKind::fkWallSide,
                                          TView3DFaceKind::fkWallTop, kWallColour, kWallTopColour});
             }
             if (!gap.Slabs.empty())
@@ -493,7 +539,7 @@ void CollectBlocks(TGraphControl& graph, const TPlanAreas& areas, const TView3DO
                              {double(r.Right), double(r.Top)},
                              {double(r.Right), double(r.Bottom)},
                              {double(r.Left), double(r.Bottom)}});
-        box.Slabs = {{0, std::max(0.5, *height * kUnitsPerMetre), false, TView3DFaceKind::fkFurniture,
+        box.Slabs = {{0, std::max(0.5, *height * kUnitsPerMetre), false, false, TView3DFaceKind::fkFurniture,
                       TView3DFaceKind::fkFurnitureTop, kFurnitureColour, kFurnitureTopColour}};
         box.Source = object->ID();
         QImage picture = PictureImage(*node);
@@ -683,7 +729,7 @@ bool Hidden(const std::vector<TBlock>& blocks, const TBlockGrid& grid, size_t i,
         if (!Inside(other.Foot, probe))
             return;
         for (const TSlab& s : other.Slabs)
-            if (!s.Glass && s.Z0 <= z0 + 1e-6 && s.Z1 >= z1 - 1e-6)
+            if (!s.Glass && !s.Panes && s.Z0 <= z0 + 1e-6 && s.Z1 >= z1 - 1e-6)
                 hidden = true;
     });
     return hidden;
@@ -786,6 +832,20 @@ TBuilt Build(TGraphControl& graph, const TPlanAreas& areas, const QRectF& target
                      s.Side, index);
                 continue;
             }
+            if (sides && s.Panes) {
+                for (size_t e = 0; e < b.Foot.size(); ++e) {
+                    V2 normal;
+                    double c;
+                    if (!EdgeNormal(b.Foot, e, normal, c) || Dot(normal, view.Toward) <= 1e-9)
+                        continue;
+                    const V2 p = b.Foot[e], q = b.Foot[(e + 1) % b.Foot.size()];
+                    if (!Hidden(blocks, grid, size_t(index), p, q, normal, s.Z0, s.Z1))
+                        face(TView3DFaceKind::fkGlass, b.Source,
+                             {{p.X, p.Y, s.Z0}, {q.X, q.Y, s.Z0}, {q.X, q.Y, s.Z1}, {p.X, p.Y, s.Z1}}, s.Side,
+                             index);
+                }
+                continue;
+            }
             if (sides)
                 for (size_t e = 0; e < b.Foot.size(); ++e) {
                     V2 normal;
@@ -817,6 +877,8 @@ TBuilt Build(TGraphControl& graph, const TPlanAreas& areas, const QRectF& target
         }
     }
 
+    const double labelHeight =
+        std::max(0.0, std::min(o.WallHeightM, o.CutHeightM.value_or(o.WallHeightM))) * kUnitsPerMetre;
     if (o.Labels)
         for (const TRoomInfo& room : areas.Rooms) {
             TView3DLabel label;
@@ -825,7 +887,9 @@ TBuilt Build(TGraphControl& graph, const TPlanAreas& areas, const QRectF& target
                 const TRect r = name->BoundsRect();
                 at = QPointF((r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0);
             }
-            label.At = P.Map({at.x(), at.y(), 0});
+            // At the height of the walls' tops: the room is seen through its open top, so a label
+            // there stands over the room whatever hides its floor.
+            label.At = P.Map({at.x(), at.y(), labelHeight});
             label.Name = QString::fromStdU16String(room.Name);
             if (room.Area > 0)
                 label.Area = QString::fromStdU16String(AreaText(room.Area));

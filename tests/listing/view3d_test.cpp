@@ -30,8 +30,9 @@ namespace {
 constexpr double kUnitsPerMetre = 50;
 
 // A flat of two rooms, 12 m x 8 m between the walls' centre lines with 16 cm outer walls and an 8 cm
-// partition; a door in the partition, a window in the top wall, a double bed and a wardrobe in the bedroom, a
-// sofa in the living room, each dropped from the palette as the user drops them.
+// partition; a door in the partition, a window in the top wall, a bay window standing out of the
+// right wall, a double bed and a wardrobe in the bedroom, a sofa in the living room, each dropped from
+// the palette as the user drops them.
 class View3DTest : public ::testing::Test
 {
 protected:
@@ -47,6 +48,7 @@ protected:
         bed = Drop(3, 1, {160, 160});
         wardrobe = Drop(3, 9, {260, 460});
         sofa = Drop(3, 4, {500, 440});
+        bay = Drop(2, 5, {706, 260});
         areas = MeasurePlan(g);
     }
 
@@ -77,6 +79,7 @@ protected:
     TGraphNode* bed = nullptr;
     TGraphNode* wardrobe = nullptr;
     TGraphNode* sofa = nullptr;
+    TGraphNode* bay = nullptr;
     TPlanAreas areas;
 };
 
@@ -272,6 +275,15 @@ TEST_F(View3DTest, OpeningsAndFurnitureStandWhereThePlanHasThem)
     // The window: a sill up to 0.9 m, glass, the lintel.
     EXPECT_TRUE(kinds[window->ID()].count(int(TView3DFaceKind::fkGlass)));
     EXPECT_EQ(heights[window->ID()], (std::set<double>{0.9, 2.8}));
+    // The bay window: its seat in the wall's gap and standing out of the wall, glass round it, its
+    // roof; all of it outside the wall's inner face.
+    EXPECT_TRUE(kinds[bay->ID()].count(int(TView3DFaceKind::fkGlass)));
+    EXPECT_EQ(heights[bay->ID()], (std::set<double>{0.45, 2.42, 2.8}));
+    for (const TView3DFace& f : scene.Faces)
+        if (f.SourceID == bay->ID()) {
+            for (const TView3DPoint& c : f.Corners)
+                EXPECT_GE(c.X, 700 - 4 - 1e-9);
+        }
     // Furniture stands to its typical height, its top on its footprint.
     EXPECT_EQ(heights[bed->ID()], (std::set<double>{0.5}));
     EXPECT_EQ(heights[wardrobe->ID()], (std::set<double>{2.0}));
@@ -288,8 +300,14 @@ TEST_F(View3DTest, OpeningsAndFurnitureStandWhereThePlanHasThem)
         }
     // Both rooms' floors and labels, with their areas.
     EXPECT_EQ(scene.Labels.size(), 2u);
-    for (const TView3DLabel& label : scene.Labels)
-        EXPECT_FALSE(label.Area.isEmpty());
+    // Each floats in the open top of its room, where nothing of the flat hides it.
+    for (size_t i = 0; i < scene.Labels.size(); ++i) {
+        EXPECT_FALSE(scene.Labels[i].Area.isEmpty());
+        QPolygonF top;
+        for (const TPlanPointF& p : areas.Rooms[i].Outline.Outer)
+            top << scene.Projection.Map({p.X, p.Y, 2.8 * kUnitsPerMetre});
+        EXPECT_TRUE(top.containsPoint(scene.Labels[i].At, Qt::OddEvenFill)) << i;
+    }
     // Without furniture and labels, neither shows; cut at 1 m, the lintels go and the glass stops
     // at the cut.
     o.Furniture = false;
