@@ -70,6 +70,16 @@ void ShownScale(const TGraphNode& underlay, QSize picture, double& ppmX, double&
     ppmY = picture.height() * kUnitsPerMetre / std::max(1, b.Bottom - b.Top);
 }
 
+// The underlay is locked against the pointer; its own commands place it.
+void Place(TGraphNode& underlay, const TRect& bounds)
+{
+    const TGraphNodeOptions locked = underlay.NodeOptions();
+    underlay.SetNodeOptions(locked +
+                            TGraphNodeOptions{TGraphNodeOption::gnoMovable, TGraphNodeOption::gnoResizable});
+    underlay.SetBoundsRect(bounds);
+    underlay.SetNodeOptions(locked);
+}
+
 QPointF Middle(const TGraphNode& underlay)
 {
     const TRect b = underlay.BoundsRect();
@@ -163,6 +173,12 @@ void SetUnderlayOpacity(TGraphNode& underlay, int percent)
     underlay.Invalidate();
 }
 
+void MoveUnderlay(TGraphNode& underlay, int dx, int dy)
+{
+    const TRect b = underlay.BoundsRect();
+    Place(underlay, {b.Left + dx, b.Top + dy, b.Right + dx, b.Bottom + dy});
+}
+
 void TurnUnderlay(TGraphNode& underlay, double degrees)
 {
     if (!std::isfinite(degrees) || std::abs(degrees) < 1e-6)
@@ -190,7 +206,7 @@ void TurnUnderlay(TGraphNode& underlay, double degrees)
     settings.TurnDegrees = std::remainder(settings.TurnDegrees + degrees, 360.0);
     StorePicture(underlay, turned);
     StoreSettings(underlay, settings);
-    underlay.SetBoundsRect(BoundsAbout(turned.size(), ppmX, ppmY, centre));
+    Place(underlay, BoundsAbout(turned.size(), ppmX, ppmY, centre));
 }
 
 void CalibrateUnderlay(TGraphNode& underlay, double pixelsPerMetreX, double pixelsPerMetreY, QPointF keep)
@@ -203,8 +219,8 @@ void CalibrateUnderlay(TGraphNode& underlay, double pixelsPerMetreX, double pixe
     const double h = graphic->Height() * kUnitsPerMetre / pixelsPerMetreY;
     const int left = static_cast<int>(std::lround(keep.x() - spot.x() * kUnitsPerMetre / pixelsPerMetreX));
     const int top = static_cast<int>(std::lround(keep.y() - spot.y() * kUnitsPerMetre / pixelsPerMetreY));
-    underlay.SetBoundsRect({left, top, left + std::max(1, static_cast<int>(std::lround(w))),
-                            top + std::max(1, static_cast<int>(std::lround(h)))});
+    Place(underlay, {left, top, left + std::max(1, static_cast<int>(std::lround(w))),
+                     top + std::max(1, static_cast<int>(std::lround(h)))});
     TUnderlaySettings settings = UnderlaySettingsOf(underlay);
     settings.PixelsPerMetreX = pixelsPerMetreX;
     settings.PixelsPerMetreY = pixelsPerMetreY;
@@ -229,10 +245,9 @@ bool RectifyUnderlay(TGraphNode& underlay, const TPageCorners& corners, QString*
     settings.PixelsPerMetreX = settings.PixelsPerMetreY = 0;
     StoreSettings(underlay, settings);
     const double s = std::sqrt(ppmX * ppmY);
-    underlay.SetBoundsRect(
-        {b.Left, b.Top,
-         b.Left + std::max(1, static_cast<int>(std::lround(flat.width() * kUnitsPerMetre / s))),
-         b.Top + std::max(1, static_cast<int>(std::lround(flat.height() * kUnitsPerMetre / s)))});
+    Place(underlay, {b.Left, b.Top,
+                     b.Left + std::max(1, static_cast<int>(std::lround(flat.width() * kUnitsPerMetre / s))),
+                     b.Top + std::max(1, static_cast<int>(std::lround(flat.height() * kUnitsPerMetre / s)))});
     return true;
 }
 

@@ -39,6 +39,8 @@ QPointF PlanToPicture(const TGraphNode& underlay, QPointF plan);
 QPointF PictureToPlan(const TGraphNode& underlay, QPointF pixel);
 
 void SetUnderlayOpacity(TGraphNode& underlay, int percent);
+// Moves the underlay by so many plan units (it is locked against the pointer's ordinary drags).
+void MoveUnderlay(TGraphNode& underlay, int dx, int dy);
 // Turns the picture by degrees (clockwise on the screen) about its middle, which stays where it is;
 // the scale stays.
 void TurnUnderlay(TGraphNode& underlay, double degrees);

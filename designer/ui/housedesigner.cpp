@@ -22,6 +22,7 @@
 #include "designer/ui/planundo.h"
 #include "designer/ui/recovery.h"
 #include "designer/ui/texts.h"
+#include "designer/ui/tools/underlaytool.h"
 #include "designer/ui/tools/walltool.h"
 #include "designer/ui/windowtext.h"
 #include "diagram/finally.h"
@@ -90,6 +91,7 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
     fWallTool = new TWallTool(*fCanvas, *statusBar(), this);
     BuildZoomBox();
     WireCanvas();
+    fUnderlayTool = new TUnderlayTool(*this);
     // Presses, releases and keys on the canvas end the steps of the undo history.
     fCanvas->ClientWidget()->installEventFilter(this);
     StartRecovery(TRecoveryKeeper::DefaultFolder());

@@ -31,6 +31,7 @@ class QTimer;
 class TListingDialog;
 class TPlanUndo;
 class TRecoveryKeeper;
+class TUnderlayTool;
 class TWallTool;
 
 class THouseDesigner : public QMainWindow, private TPlanPrompt
@@ -63,6 +64,8 @@ public:
     bool ShowAreas() const { return fShowAreas; }
     TPlanUndo& Undo() { return *fUndo; }
     TWallTool& WallTool() { return *fWallTool; }
+    // The underlay, its calibration and the walls found in it (designer/ui/tools/underlaytool.h).
+    TUnderlayTool& UnderlayTool() { return *fUnderlayTool; }
 
     // The document named on the command line, loaded when the window first shows ("" for none).
     void SetFileToLoad(const std::filesystem::path& path) { fFileToLoad = path; }
@@ -177,6 +180,7 @@ private:
     QString fRoomProblems; // what the status bar was last told about the rooms
     // Drawing walls: the length beside the pointer, typed lengths, the snap marker, the hint.
     TWallTool* fWallTool = nullptr;
+    TUnderlayTool* fUnderlayTool = nullptr;
     QTimer* fIdle = nullptr;
     TPlanUndo* fUndo = nullptr;
     TRecoveryKeeper* fRecovery = nullptr;

@@ -58,7 +58,9 @@ public:
     QWidget* Overlay() const;
     QWidget* Bar() const;
 
-private:
+    // What the tool holds and shows (proposaltool.cpp).
     struct TState;
+
+private:
     std::unique_ptr<TState> d;
 };
