@@ -1,7 +1,8 @@
-// The 3D view of a flat: BM_View3DPicture paints a 2048 x 1536 picture of 100 walls (four flats of a
-// tower floor, 16 cm outer walls, 8 cm partitions) with 40 pieces of furniture standing in the rooms,
-// each with its plan picture on top (goal: under 1 s on two cores); the rooms are measured
-// beforehand, as the listing dialog does when it opens. BM_View3DScene is the geometry alone (the
+// The 3D view of a flat: BM_View3DPicture/4 paints a 2048 x 1536 picture of 100 walls (four flats of
+// a tower floor, 16 cm outer walls, 8 cm partitions) with 40 pieces of furniture standing in the
+// rooms, each with its plan picture on top (goal: under 1 s on two cores); /40 the same for a whole
+// floor of 1,000 walls and 400 pieces, to see how it grows. The rooms are measured beforehand, as the
+// listing dialog does when it opens. BM_View3DScene is the geometry alone (the
 // cutting into blocks and their order), without painting.
 #include <benchmark/benchmark.h>
 
@@ -57,8 +58,9 @@ void BM_View3DPicture(benchmark::State& state)
 {
     RegisterPlanElements();
     TGraphControl g;
-    const int walls = FillTowerFloor(g, 4);
-    const int furniture = FillFurniture(g, 4);
+    const int flats = static_cast<int>(state.range(0));
+    const int walls = FillTowerFloor(g, flats);
+    const int furniture = FillFurniture(g, flats);
     const TPlanAreas areas = MeasurePlan(g);
     const TView3DOptions options;
     benchkit::TimeLoop(state, [&] {
@@ -69,7 +71,7 @@ void BM_View3DPicture(benchmark::State& state)
     state.counters["furniture"] = furniture;
     state.counters["rooms"] = static_cast<double>(areas.Rooms.size());
 }
-BENCHMARK(BM_View3DPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_View3DPicture)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_View3DScene(benchmark::State& state)
 {
