@@ -352,9 +352,16 @@ TDimensionLayout LayoutDimensions(const std::vector<TDimensionChain>& chains, co
         std::vector<double> centres;
         if (width <= std::abs(b - a) - layout.Tick)
             centres.push_back((a + b) / 2);
-        // Beside the stretch, past its ticks: the far side first, as a drafter writes a small figure.
-        centres.push_back(std::max(a, b) + layout.Tick + width / 2);
-        centres.push_back(std::min(a, b) - layout.Tick - width / 2);
+        // Beside the stretch, past its ticks: outside the chain for its first stretch, else after it.
+        const double after = std::max(a, b) + layout.Tick + width / 2;
+        const double before = std::min(a, b) - layout.Tick - width / 2;
+        if (fig.Stretch == 0) {
+            centres.push_back(before);
+            centres.push_back(after);
+        } else {
+            centres.push_back(after);
+            centres.push_back(before);
+        }
         for (double centre : centres) {
             // Horizontal lines carry their figures above them, vertical ones on their left, turned.
             const QRectF r = fig.Turned ? QRectF(pos - gap - box, centre - width / 2, box, width)

@@ -519,6 +519,37 @@ void PaintDraftingNorthArrow(QPainter& painter, QPointF centre, double radius, d
     painter.restore();
 }
 
+namespace {
+
+struct TBlockColumns
+{
+    double Pad, Name, Label, Value, Area;
+};
+
+TBlockColumns BlockColumns(const TTitleBlockText& text, double textSize)
+{
+    const QFontMetricsF fm(ListingFont(textSize)), bold(ListingFont(textSize, true));
+    TBlockColumns c;
+    c.Pad = textSize * 0.4;
+    // A little over the texts' advance, which elision would otherwise meet to the last fraction.
+    c.Name = std::max(bold.horizontalAdvance(text.Title), fm.horizontalAdvance(text.Layout)) + textSize * 0.3;
+    c.Label = fm.horizontalAdvance(QStringLiteral("比例")) + textSize * 0.3;
+    c.Value = std::max(fm.horizontalAdvance(text.Scale), fm.horizontalAdvance(text.Date)) + textSize * 0.3;
+    c.Area = text.Area.isEmpty() ? 0
+                                 : std::max(fm.horizontalAdvance(QStringLiteral("使用面积")),
+                                            bold.horizontalAdvance(text.Area)) +
+                                       textSize * 0.3;
+    return c;
+}
+
+} // namespace
+
+double TitleBlockWidth(const TTitleBlockText& text, double textSize)
+{
+    const TBlockColumns c = BlockColumns(text, textSize);
+    return c.Name + c.Label + c.Value + c.Area + c.Pad * (c.Area > 0 ? 8 : 6);
+}
+
 void PaintTitleBlock(QPainter& painter, const QRectF& page, const QRectF& rect, const TTitleBlockText& text,
                      double textSize)
 {
@@ -532,26 +563,32 @@ void PaintTitleBlock(QPainter& painter, const QRectF& page, const QRectF& rect, 
     painter.drawRect(page.adjusted(inset, inset, -inset, -inset));
     painter.setPen(QPen(ink, stroke * 1.5));
     painter.drawRect(rect);
-    // Two rows: the address with the scale, the layout and areas with the date.
+    // Two rows: the address and the layout; the scale and the date; the usable area. The first
+    // column gives way (its texts cut short) when the block is narrower than its texts.
+    const TBlockColumns c = BlockColumns(text, textSize);
     const double row = rect.height() / 2;
-    const double c1 = rect.left() + rect.width() * 0.56, c2 = c1 + rect.width() * 0.12;
+    const double area = c.Area > 0 ? c.Area + 2 * c.Pad : 0;
+    const double c3 = rect.right() - area, c2 = c3 - c.Value - 2 * c.Pad, c1 = c2 - c.Label - 2 * c.Pad;
     painter.setPen(QPen(ink, stroke));
     painter.drawLine(QPointF(rect.left(), rect.top() + row), QPointF(rect.right(), rect.top() + row));
-    painter.drawLine(QPointF(c1, rect.top()), QPointF(c1, rect.bottom()));
-    painter.drawLine(QPointF(c2, rect.top()), QPointF(c2, rect.bottom()));
-    const double pad = textSize * 0.4;
+    for (double x : {c1, c2, c3})
+        if (x < rect.right() - 1)
+            painter.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
     auto cell = [&](double x0, double x1, int r, const QString& s, bool bold) {
         painter.setFont(ListingFont(textSize, bold));
-        const QRectF box(x0 + pad, rect.top() + r * row, x1 - x0 - 2 * pad, row);
+        const QRectF box(x0 + c.Pad, rect.top() + r * row, x1 - x0 - 2 * c.Pad, row);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(painter.font()).elidedText(s, Qt::ElideRight, box.width()));
     };
     cell(rect.left(), c1, 0, text.Title, true);
-    cell(rect.left(), c1, 1,
-         text.Layout + (text.Area.isEmpty() ? QString() : QStringLiteral("  ") + text.Area), false);
+    cell(rect.left(), c1, 1, text.Layout, false);
     cell(c1, c2, 0, QStringLiteral("比例"), false);
     cell(c1, c2, 1, QStringLiteral("日期"), false);
-    cell(c2, rect.right(), 0, text.Scale, false);
-    cell(c2, rect.right(), 1, text.Date, false);
+    cell(c2, c3, 0, text.Scale, false);
+    cell(c2, c3, 1, text.Date, false);
+    if (area > 0) {
+        cell(c3, rect.right(), 0, QStringLiteral("使用面积"), false);
+        cell(c3, rect.right(), 1, text.Area, true);
+    }
     painter.restore();
 }

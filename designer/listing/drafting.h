@@ -106,11 +106,13 @@ void PaintDraftOpenings(QPainter& painter, const TDraftingPlan& plan, const TPla
                         double stroke);
 // The drafting north arrow: a circle, a needle across it pointing north, 北 at its tip.
 void PaintDraftingNorthArrow(QPainter& painter, QPointF centre, double radius, double degrees, double text);
-// A frame round the page and, in rect, the title block: the address, the layout, the areas, the
-// scale and the date.
+// A frame round the page and, in rect, the title block: the address, the layout, the scale, the date
+// and the usable area (Area: the figure alone, "106.71 m²").
 struct TTitleBlockText
 {
     QString Title, Layout, Area, Scale, Date;
 };
+// The width the block's texts ask for.
+double TitleBlockWidth(const TTitleBlockText& text, double textSize);
 void PaintTitleBlock(QPainter& painter, const QRectF& page, const QRectF& rect, const TTitleBlockText& text,
                      double textSize);

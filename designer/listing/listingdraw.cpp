@@ -574,16 +574,17 @@ void PaintChrome(QPainter& painter, const QRectF& page, const TListingLayout& la
     }
     double right = footer.right();
     if (options.TitleBlock) {
-        // The title block takes the footer's right part; the logo, if any, stands in front of it.
-        const double width = std::min(footer.width() * 0.5, std::max(text * 26, footer.width() * 0.4));
-        const QRectF block(footer.right() - width, footer.top(), width, footer.height());
+        // The title block takes the footer's right part, as wide as its texts ask within a bit over
+        // half of it; the logo, if any, stands in front of it.
         TTitleBlockText t;
         t.Title = options.Title.trimmed().isEmpty() ? QStringLiteral("户型图") : options.Title.trimmed();
         t.Layout = Q(areas.Layout);
         if (areas.HasRooms())
-            t.Area = QStringLiteral("使用面积 ") + Q(AreaText(areas.UsableArea));
+            t.Area = Q(AreaText(areas.UsableArea));
         t.Scale = ScaleText(options, mapping);
         t.Date = DateText(options);
+        const double width = std::min(TitleBlockWidth(t, text), footer.width() * 0.6);
+        const QRectF block(footer.right() - width, footer.top(), width, footer.height());
         PaintTitleBlock(painter, page, block, t, text);
         right = block.left() - text;
     }

@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 #include "diagram/graphcontrol.h"
 
@@ -110,9 +112,43 @@ void TListingDialog::BuildControls()
         shows->addWidget(box);
     }
     form->addRow(tr("显示"), shows);
+    fView = new QComboBox;
+    fView->addItems({tr("平面图"), tr("立体图")});
+    form->addRow(tr("视图"), fView);
+    auto* viewRow = new QHBoxLayout;
+    fAngle = new QComboBox;
+    // Eight directions, every 45 degrees: the flat turned clockwise by so much.
+    for (int a = 0; a < 360; a += 45)
+        fAngle->addItem(QStringLiteral("%1°").arg(a), a);
+    fTilt = new QSpinBox;
+    fTilt->setRange(0, 80);
+    fTilt->setValue(35);
+    fTilt->setSuffix(QStringLiteral("°"));
+    viewRow->addWidget(new QLabel(tr("方向")));
+    viewRow->addWidget(fAngle, 1);
+    viewRow->addWidget(new QLabel(tr("俯角")));
+    viewRow->addWidget(fTilt, 1);
+    form->addRow(QString(), viewRow);
+
     fStyle = new QComboBox;
-    fStyle->addItems({tr("黑白"), tr("彩色（按房间类型浅色填充）")});
+    fStyle->addItems(
+        {tr("黑白"), tr("彩色（按房间类型浅色填充）"), tr("制图风格（尺寸线，墙体，门窗图例）")});
     form->addRow(tr("样式"), fStyle);
+    auto* draftRow = new QHBoxLayout;
+    fRoomFill = new QComboBox;
+    // In the order of TRoomFill.
+    fRoomFill->addItems({tr("地面浅色"), tr("无填充"), tr("地板与地砖")});
+    fWallFill = new QComboBox;
+    fWallFill->addItems({tr("墙体涂黑"), tr("墙体斜线")});
+    draftRow->addWidget(fRoomFill, 1);
+    draftRow->addWidget(fWallFill, 1);
+    form->addRow(tr("制图"), draftRow);
+    auto* draftChecks = new QHBoxLayout;
+    fRoomAreas = new QCheckBox(tr("房间内标注面积"));
+    fTitleBlock = new QCheckBox(tr("图框与标题栏"));
+    draftChecks->addWidget(fRoomAreas);
+    draftChecks->addWidget(fTitleBlock);
+    form->addRow(QString(), draftChecks);
     fDisclaimer = new QLineEdit(TListingOptions().Disclaimer);
     form->addRow(tr("免责声明"), fDisclaimer);
 
@@ -128,6 +164,14 @@ void TListingDialog::BuildControls()
     logoRow->addWidget(chooseLogo);
     logoRow->addWidget(clearLogo);
     form->addRow(tr("公司标志"), logoRow);
+
+    auto* batchRow = new QHBoxLayout;
+    fBatchPlan = new QCheckBox(tr("平面图"));
+    fBatch3D = new QCheckBox(tr("立体图"));
+    batchRow->addWidget(fBatchPlan);
+    batchRow->addWidget(fBatch3D);
+    batchRow->addStretch(1);
+    form->addRow(tr("全部导出"), batchRow);
 
     auto* formatRow = new QHBoxLayout;
     fFormat = new QComboBox;
@@ -173,13 +217,14 @@ void TListingDialog::BuildControls()
     column->addLayout(row, 1);
     column->addWidget(buttons);
 
-    for (QComboBox* box : {fPreset, fStyle, fFormat})
+    for (QComboBox* box : {fPreset, fStyle, fFormat, fRoomFill, fWallFill, fView, fAngle})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
-    for (QSpinBox* box : {fWidth, fHeight, fDpi, fQuality})
+    for (QSpinBox* box : {fWidth, fHeight, fDpi, fQuality, fTilt})
         connect(box, &QSpinBox::valueChanged, this, [this] { Changed(); });
     for (QLineEdit* edit : {fTitle, fBuildingArea, fDisclaimer})
         connect(edit, &QLineEdit::textChanged, this, [this] { Changed(); });
-    for (QCheckBox* box : {fLegend, fScaleBar, fNorthArrow, fFurniture, fBranded})
+    for (QCheckBox* box : {fLegend, fScaleBar, fNorthArrow, fFurniture, fBranded, fRoomAreas, fTitleBlock,
+                           fBatchPlan, fBatch3D})
         connect(box, &QCheckBox::toggled, this, [this] { Changed(); });
 }
 
@@ -194,6 +239,13 @@ void TListingDialog::Changed()
     fQuality->setEnabled(fFormat->currentIndex() == 1);
     // Some sites refuse branded pictures: the 4:3 preset never carries the logo.
     fBranded->setEnabled(preset != prFourThree);
+    const bool plan = fView->currentIndex() == 0;
+    const bool drafting = plan && fStyle->currentIndex() == 2;
+    fAngle->setEnabled(!plan);
+    fTilt->setEnabled(!plan);
+    fStyle->setEnabled(plan);
+    for (QWidget* w : std::initializer_list<QWidget*>{fRoomFill, fWallFill, fRoomAreas})
+        w->setEnabled(drafting);
     fPreviewTimer->start();
 }
 
@@ -225,7 +277,16 @@ TListingOptions TListingDialog::Options() const
     o.ScaleBar = fScaleBar->isChecked();
     o.NorthArrow = fNorthArrow->isChecked();
     o.Furniture = fFurniture->isChecked();
-    o.Style = fStyle->currentIndex() == 1 ? TListingStyle::lsColour : TListingStyle::lsMono;
+    o.Style = static_cast<TListingStyle>(std::clamp(fStyle->currentIndex(), 0, 2));
+    o.RoomFill = static_cast<TRoomFill>(std::clamp(fRoomFill->currentIndex(), 0, 2));
+    o.WallFill = fWallFill->currentIndex() == 1 ? TWallFill::wfHatched : TWallFill::wfSolid;
+    o.RoomAreas = fRoomAreas->isChecked();
+    o.TitleBlock = fTitleBlock->isChecked();
+    o.View = fView->currentIndex() == 1 ? TListingView::lv3D : TListingView::lvPlan;
+    o.ViewAngle = fAngle->currentData().toDouble();
+    o.ViewTilt = fTilt->value();
+    o.BatchPlan = fBatchPlan->isChecked();
+    o.Batch3D = fBatch3D->isChecked();
     o.Disclaimer = fDisclaimer->text();
     o.Logo = fLogo;
     o.Branded = fBranded->isChecked();
@@ -263,7 +324,20 @@ void TListingDialog::SetOptions(const TListingOptions& o)
     fScaleBar->setChecked(o.ScaleBar);
     fNorthArrow->setChecked(o.NorthArrow);
     fFurniture->setChecked(o.Furniture);
-    fStyle->setCurrentIndex(o.Style == TListingStyle::lsColour ? 1 : 0);
+    fStyle->setCurrentIndex(static_cast<int>(o.Style));
+    fRoomFill->setCurrentIndex(static_cast<int>(o.RoomFill));
+    fWallFill->setCurrentIndex(o.WallFill == TWallFill::wfHatched ? 1 : 0);
+    fRoomAreas->setChecked(o.RoomAreas);
+    fTitleBlock->setChecked(o.TitleBlock);
+    fView->setCurrentIndex(o.View == TListingView::lv3D ? 1 : 0);
+    // The nearest of the eight directions.
+    const double angle = std::isfinite(o.ViewAngle) ? std::fmod(o.ViewAngle, 360.0) : 0.0;
+    const int turn = ((static_cast<int>(std::lround(angle / 45.0)) % 8) + 8) % 8;
+    fAngle->setCurrentIndex(turn);
+    fTilt->setValue(
+        std::isfinite(o.ViewTilt) ? static_cast<int>(std::lround(std::clamp(o.ViewTilt, 0.0, 80.0))) : 35);
+    fBatchPlan->setChecked(o.BatchPlan);
+    fBatch3D->setChecked(o.Batch3D);
     fDisclaimer->setText(o.Disclaimer);
     fLogo = o.Logo;
     fLogoName->setText(fLogo.empty() ? tr("（无）") : QFileInfo(PathQ(fLogo)).fileName());
@@ -452,6 +526,16 @@ void TListingDialog::SaveSettings() const
     s.setValue(SettingsKey("NorthArrow"), o.NorthArrow);
     s.setValue(SettingsKey("Furniture"), o.Furniture);
     s.setValue(SettingsKey("Colour"), o.Style == TListingStyle::lsColour);
+    s.setValue(SettingsKey("Style"), static_cast<int>(o.Style));
+    s.setValue(SettingsKey("RoomFill"), static_cast<int>(o.RoomFill));
+    s.setValue(SettingsKey("Hatched"), o.WallFill == TWallFill::wfHatched);
+    s.setValue(SettingsKey("RoomAreas"), o.RoomAreas);
+    s.setValue(SettingsKey("TitleBlock"), o.TitleBlock);
+    s.setValue(SettingsKey("View3D"), o.View == TListingView::lv3D);
+    s.setValue(SettingsKey("ViewAngle"), o.ViewAngle);
+    s.setValue(SettingsKey("ViewTilt"), o.ViewTilt);
+    s.setValue(SettingsKey("BatchPlan"), o.BatchPlan);
+    s.setValue(SettingsKey("Batch3D"), o.Batch3D);
     s.setValue(SettingsKey("Disclaimer"), o.Disclaimer);
     s.setValue(SettingsKey("Branded"), o.Branded);
     s.setValue(SettingsKey("Format"), static_cast<int>(o.Format));
@@ -460,7 +544,11 @@ void TListingDialog::SaveSettings() const
 
 void TListingDialog::LoadSettings()
 {
-    const QSettings s;
+    SetOptions(SettingsOptions(QSettings()));
+}
+
+TListingOptions TListingDialog::SettingsOptions(const QSettings& s)
+{
     TListingOptions o;
     const int preset = s.value(SettingsKey("Preset"), int(prLongest)).toInt();
     switch (preset) {
@@ -489,12 +577,27 @@ void TListingDialog::LoadSettings()
     o.Furniture = s.value(SettingsKey("Furniture"), true).toBool();
     o.Style =
         s.value(SettingsKey("Colour"), false).toBool() ? TListingStyle::lsColour : TListingStyle::lsMono;
+    // Settings of older versions know only the colour switch.
+    if (s.contains(SettingsKey("Style")))
+        o.Style = static_cast<TListingStyle>(std::clamp(s.value(SettingsKey("Style")).toInt(), 0, 2));
+    o.RoomFill = static_cast<TRoomFill>(std::clamp(s.value(SettingsKey("RoomFill"), 2).toInt(), 0, 2));
+    o.WallFill = s.value(SettingsKey("Hatched"), false).toBool() ? TWallFill::wfHatched : TWallFill::wfSolid;
+    o.RoomAreas = s.value(SettingsKey("RoomAreas"), true).toBool();
+    o.TitleBlock = s.value(SettingsKey("TitleBlock"), false).toBool();
+    o.View = s.value(SettingsKey("View3D"), false).toBool() ? TListingView::lv3D : TListingView::lvPlan;
+    // Settings are a file anyone may edit: numbers out of range (or none at all) fall back.
+    const double angle = s.value(SettingsKey("ViewAngle"), 30.0).toDouble();
+    o.ViewAngle = std::isfinite(angle) ? std::fmod(angle, 360.0) : 30.0;
+    const double tilt = s.value(SettingsKey("ViewTilt"), 35.0).toDouble();
+    o.ViewTilt = std::isfinite(tilt) ? std::clamp(tilt, 0.0, 80.0) : 35.0;
+    o.BatchPlan = s.value(SettingsKey("BatchPlan"), true).toBool();
+    o.Batch3D = s.value(SettingsKey("Batch3D"), false).toBool();
     o.Disclaimer = s.value(SettingsKey("Disclaimer"), o.Disclaimer).toString();
     o.Branded = s.value(SettingsKey("Branded"), true).toBool();
     o.Format = static_cast<TListingFormat>(std::clamp(s.value(SettingsKey("Format"), 0).toInt(), 0, 3));
     o.JpegQuality = std::clamp(s.value(SettingsKey("Quality"), 90).toInt(), 1, 100);
     o.Logo = PathOf(s.value(SettingsKey("Logo")).toString());
-    SetOptions(o);
+    return o;
 }
 
 void TListingDialog::done(int result)

@@ -63,6 +63,8 @@ public:
     // 选择标志: asks for the picture, checks it and keeps it in the settings.
     void ChooseLogo();
     void ClearLogo();
+    // The options the dialog starts from: what the user chose last, as the settings keep it.
+    static TListingOptions SettingsOptions(const class QSettings& settings);
 
 protected:
     void done(int result) override;
@@ -92,6 +94,15 @@ private:
     QCheckBox* fFurniture = nullptr;
     QCheckBox* fBranded = nullptr;
     QComboBox* fStyle = nullptr;
+    QComboBox* fRoomFill = nullptr;
+    QComboBox* fWallFill = nullptr;
+    QCheckBox* fRoomAreas = nullptr;
+    QCheckBox* fTitleBlock = nullptr;
+    QComboBox* fView = nullptr;
+    QComboBox* fAngle = nullptr;
+    QSpinBox* fTilt = nullptr;
+    QCheckBox* fBatchPlan = nullptr;
+    QCheckBox* fBatch3D = nullptr;
     QLineEdit* fDisclaimer = nullptr;
     QLabel* fLogoName = nullptr;
     QComboBox* fFormat = nullptr;

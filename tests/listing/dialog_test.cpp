@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <filesystem>
 
 #include "designer/listing/listing.h"
@@ -194,6 +195,94 @@ TEST_F(ListingDialogTest, ExportAllWritesEveryPresetBrandedAndNot)
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     EXPECT_EQ(QImage(QString::fromStdString((folder / "flat_1024x768.png").string())).size(),
               QSize(1024, 768));
+}
+
+TEST_F(ListingDialogTest, ExportAllWritesThePlanAndThe3DViewOfEveryPreset)
+{
+    TListingDialog dialog(fGraph, QStringLiteral("flat"));
+    dialog.Scripted = &fAnswers;
+    TListingOptions o = dialog.Options();
+    o.Style = TListingStyle::lsDrafting;
+    o.BatchPlan = true;
+    o.Batch3D = true;
+    o.ViewAngle = 90;
+    dialog.SetOptions(o);
+    const auto folder = PathIn(fDir, "views");
+    std::filesystem::create_directory(folder);
+    fAnswers.Folder = folder;
+    const auto files = dialog.ExportAll();
+    ASSERT_EQ(files.size(), 6u);
+    for (const char* size : {"1024x768", "1420x800", "2048"}) {
+        SCOPED_TRACE(size);
+        const auto plan = folder / (std::string("flat_") + size + ".png");
+        const auto view = folder / (std::string("flat_") + size + "_3d.png");
+        ASSERT_TRUE(std::filesystem::exists(plan));
+        ASSERT_TRUE(std::filesystem::exists(view));
+        const QImage a(QString::fromStdString(plan.string())), b(QString::fromStdString(view.string()));
+        if (std::string(size) != "2048") {
+            EXPECT_EQ(a.size(), b.size());
+        }
+        EXPECT_FALSE(a == b);
+    }
+    // The 3D view alone.
+    o.BatchPlan = false;
+    dialog.SetOptions(o);
+    const auto only = PathIn(fDir, "only3d");
+    std::filesystem::create_directory(only);
+    fAnswers.Folder = only;
+    for (const auto& file : dialog.ExportAll())
+        EXPECT_TRUE(file.stem().string().ends_with("_3d")) << file;
+}
+
+TEST_F(ListingDialogTest, TheDraftingAndViewChoicesAreKeptForTheNextPlan)
+{
+    TListingOptions o;
+    {
+        TListingDialog dialog(fGraph, QString());
+        dialog.Scripted = &fAnswers;
+        o = dialog.Options();
+        o.Style = TListingStyle::lsDrafting;
+        o.RoomFill = TRoomFill::rfPlain;
+        o.WallFill = TWallFill::wfHatched;
+        o.RoomAreas = false;
+        o.TitleBlock = true;
+        o.View = TListingView::lv3D;
+        o.ViewAngle = 135;
+        o.ViewTilt = 50;
+        o.Batch3D = true;
+        dialog.SetOptions(o);
+        // The preview follows: the 3D view differs from the plan.
+        dialog.UpdatePreview();
+        const QImage view = dialog.PreviewImage();
+        o.View = TListingView::lvPlan;
+        dialog.SetOptions(o);
+        dialog.UpdatePreview();
+        EXPECT_FALSE(view.isNull());
+        EXPECT_FALSE(view == dialog.PreviewImage());
+        o.View = TListingView::lv3D;
+        dialog.SetOptions(o);
+        fAnswers.SavePath = PathIn(fDir, "kept.png");
+        ASSERT_EQ(dialog.ExportOne().size(), 1u);
+    }
+    TListingDialog again(fGraph, QString());
+    const TListingOptions k = again.Options();
+    EXPECT_EQ(k.Style, TListingStyle::lsDrafting);
+    EXPECT_EQ(k.RoomFill, TRoomFill::rfPlain);
+    EXPECT_EQ(k.WallFill, TWallFill::wfHatched);
+    EXPECT_FALSE(k.RoomAreas);
+    EXPECT_TRUE(k.TitleBlock);
+    EXPECT_EQ(k.View, TListingView::lv3D);
+    EXPECT_EQ(k.ViewAngle, 135);
+    EXPECT_EQ(k.ViewTilt, 50);
+    EXPECT_TRUE(k.Batch3D);
+    // Settings edited by hand to nonsense fall back rather than turn the view into nothing.
+    QSettings().setValue(QStringLiteral("Listing/ViewAngle"), QStringLiteral("nan"));
+    QSettings().setValue(QStringLiteral("Listing/ViewTilt"), 400);
+    QSettings().setValue(QStringLiteral("Listing/Style"), 9);
+    const TListingOptions f = TListingDialog::SettingsOptions(QSettings());
+    EXPECT_TRUE(std::isfinite(f.ViewAngle));
+    EXPECT_EQ(f.ViewTilt, 80);
+    EXPECT_EQ(f.Style, TListingStyle::lsDrafting);
 }
 
 TEST(ListingWindow, TheToolBarOpensTheDialogAndPrintsGoToScale)
