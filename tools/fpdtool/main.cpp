@@ -28,6 +28,7 @@
 #include "tools/fpdtool/input.h"
 #include "tools/fpdtool/listing.h"
 #include "tools/fpdtool/thumbnail.h"
+#include "tools/fpdtool/trace.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ constexpr const char* kUsage =
     "  thumbnail IN OUT SIZE             draw IN fitted into SIZE x SIZE pixels (1 to 1024) and write\n"
     "                                    it to OUT as PNG; for file managers: gives up after 20\n"
     "                                    seconds, on more than 1 GB of memory or on an input larger\n"
-    "                                    than 64 MB\n" FPDTOOL_LISTING_USAGE FPDTOOL_DXF_USAGE "\n"
+    "                                    than 64 MB\n" FPDTOOL_LISTING_USAGE FPDTOOL_DXF_USAGE FPDTOOL_TRACE_USAGE "\n"
     "Options:\n"
     "  --max-size-mb MB                  read no document larger than MB megabytes (the\n"
     "                                    FPDTOOL_MAX_SIZE_MB environment variable, else 1024); a\n"
@@ -122,6 +123,9 @@ int Run(const QStringList& args)
     // So have the CAD drawings.
     if (args.size() > 1 && (args[1] == QLatin1String("dxf-in") || args[1] == QLatin1String("dxf-out")))
         return RunDxf(args);
+    // And the tracing of a picture.
+    if (args.size() > 1 && args[1] == QLatin1String("trace"))
+        return RunTrace(args);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "Show this help.");
