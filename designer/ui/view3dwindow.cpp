@@ -1,6 +1,7 @@
 #include "designer/ui/view3dwindow.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -101,6 +102,16 @@ TView3DWindow* TView3DWindow::ShowFor(QWidget* owner, TGraphControl& graph)
     window->activateWindow();
     window->Refresh();
     return window;
+}
+
+QAction* TView3DWindow::AddCommand(QMenu& menu, QWidget& owner, TGraphControl& graph)
+{
+    menu.addSeparator();
+    QAction* action = menu.addAction(tr("立体图"));
+    action->setObjectName(QStringLiteral("actView3D"));
+    action->setStatusTip(tr("户型的立体图，拖动鼠标转动"));
+    QObject::connect(action, &QAction::triggered, &owner, [&owner, &graph] { ShowFor(&owner, graph); });
+    return action;
 }
 
 void TView3DWindow::SetOptions(const TView3DOptions& options)

@@ -14,6 +14,8 @@
 
 #include "designer/listing/view3d.h"
 
+class QAction;
+class QMenu;
 class QTimer;
 class TGraphControl;
 class TRoomMeasurer;
@@ -29,6 +31,8 @@ public:
 
     // The window of owner's plan, made at the first call, shown and brought to the front.
     static TView3DWindow* ShowFor(QWidget* owner, TGraphControl& graph);
+    // Adds the 立体图 command (object name actView3D) at the end of menu: it shows owner's window.
+    static QAction* AddCommand(QMenu& menu, QWidget& owner, TGraphControl& graph);
 
     const TView3DOptions& Options() const { return fOptions; }
     void SetOptions(const TView3DOptions& options);
