@@ -50,6 +50,9 @@ struct TLegendColumns
 // The legend shows each room's fill beside its name when the plan is filled.
 bool LegendSwatches(const TListingOptions& options)
 {
+    // The 3D view tints its floors its own way: a swatch of the plan's would not match them.
+    if (options.View == TListingView::lv3D)
+        return false;
     return options.Style == TListingStyle::lsColour ||
            (options.Style == TListingStyle::lsDrafting && options.RoomFill != TRoomFill::rfMono);
 }
