@@ -527,21 +527,25 @@ private:
                 seen, static_cast<int>(i));
         }
         std::sort(pairs.begin(), pairs.end(), [](const TPair& x, const TPair& y) { return x.D < y.D; });
-        std::vector<TIntervals> covered(fSegs.size());
+        // What each face already bounds, on each of its sides: a face shared by two walls back to back
+        // (flats side by side) bounds one on either side.
+        std::vector<TIntervals> covered(2 * fSegs.size());
         for (const TPair& p : pairs) {
             const TSeg& a = fSegs[static_cast<size_t>(p.A)];
             const TSeg& b = fSegs[static_cast<size_t>(p.B)];
+            const size_t ca = 2 * static_cast<size_t>(p.A) + (a.N.Dot(b.At((b.T0 + b.T1) / 2)) > a.C ? 1 : 0);
+            const size_t cb = 2 * static_cast<size_t>(p.B) + (b.N.Dot(a.At((a.T0 + a.T1) / 2)) > b.C ? 1 : 0);
             const double b0 = a.U.Dot(b.At(b.T0)), b1 = a.U.Dot(b.At(b.T1));
             const double lo = std::max(a.T0, std::min(b0, b1)), hi = std::min(a.T1, std::max(b0, b1));
             // b's covered stretches in a's terms.
             const double sign = a.U.Dot(b.U) >= 0 ? 1 : -1;
             const double shift = a.U.Dot(b.N * b.C); // b's points: U_b t + N_b C_b; along a: sign t + shift
             TIntervals bCovered;
-            for (const auto& c : covered[static_cast<size_t>(p.B)]) {
+            for (const auto& c : covered[cb]) {
                 const double x = sign * c.first + shift, y = sign * c.second + shift;
                 bCovered.push_back({std::min(x, y), std::max(x, y)});
             }
-            TIntervals free = Subtract(Subtract({{lo, hi}}, covered[static_cast<size_t>(p.A)]), bCovered);
+            TIntervals free = Subtract(Subtract({{lo, hi}}, covered[ca]), bCovered);
             const double minLength = std::max(100.0, 0.5 * p.D);
             const double bMid = a.N.Dot(b.At((b.T0 + b.T1) / 2));
             const double c = (a.C + bMid) / 2;
@@ -553,9 +557,9 @@ private:
                 w.B = a.U * f.second + a.N * c;
                 w.Thickness = p.D;
                 fWalls.push_back(w);
-                covered[static_cast<size_t>(p.A)].push_back(f);
+                covered[ca].push_back(f);
                 const double x = sign * (f.first - shift), y = sign * (f.second - shift);
-                covered[static_cast<size_t>(p.B)].push_back({std::min(x, y), std::max(x, y)});
+                covered[cb].push_back({std::min(x, y), std::max(x, y)});
             }
         }
     }

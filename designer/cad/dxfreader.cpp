@@ -480,13 +480,18 @@ private:
             }
             TRawEntity e;
             e.Type = type;
+            bool complete = false;
             while (Next(g)) {
                 if (g.Code == 0) {
                     Hold(g);
+                    complete = true;
                     break;
                 }
                 e.Groups.push_back(g);
             }
+            // An entity cut off by the end of a truncated file is not drawn half.
+            if (!complete)
+                return;
             CountEntity();
             if (type == "VERTEX") {
                 if (polyline)
@@ -732,19 +737,21 @@ private:
         } else if (t == "ARC" || t == "CIRCLE") {
             const TAffine mm = m * Ocs(f);
             const double r = std::abs(f.D(40));
+            const TCadPoint c = f.P(10);
+            const double a0 = f.D(50), a1 = f.D(51);
             if (r <= 0 || f.Bad())
                 return BadIf(f);
             if (t == "ARC") {
-                AddPath(ArcPath(f.P(10), r, f.D(50), f.D(51), mm, layer, insert));
+                AddPath(ArcPath(c, r, a0, a1, mm, layer, insert));
             } else {
                 TCadPath p;
                 p.Kind = TCadPath::TKind::pkCircle;
                 p.Layer = layer;
                 p.Insert = insert;
                 p.Closed = true;
-                ArcPoints(p.Points, f.P(10), r, 0, 360, mm);
+                ArcPoints(p.Points, c, r, 0, 360, mm);
                 p.Points.pop_back();
-                p.Centre = mm(f.P(10));
+                p.Centre = mm(c);
                 p.Radius = r * std::sqrt(std::abs(mm.Det()));
                 AddPath(std::move(p));
             }
