@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designer/palette.h"
+#include "designer/plan/underlayrole.h"
 #include "designer/planelements.h"
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
@@ -546,6 +547,7 @@ std::filesystem::path TPlanDocument::Export(std::filesystem::path path, int filt
         filterIndex = 2;
     else
         path += filterIndex == 1 ? ".jpg" : ".bmp";
+    const TUnderlayAside aside(fGraph);
     if (filterIndex == 1)
         fGraph.SaveAsJpeg(path, TGraphControl::DefaultJpegQuality);
     else

@@ -22,6 +22,7 @@
 #include "designer/listing/listingdraw.h"
 #include "designer/listing/view3d.h"
 #include "designer/palette.h"
+#include "designer/plan/underlayrole.h"
 #include "designer/planelements.h"
 #include "designer/planscale.h"
 #include "diagram/graphcontrol.h"
@@ -109,7 +110,9 @@ void CollectShown(TGraphControl& graph, const TPlanAreas& areas, const TListingO
     const TGraphObjectList& all = graph.Objects();
     for (int i = 0; i < all.Count(); ++i) {
         TGraphObject* o = all.Items(i);
-        if ((!options.Furniture && IsFurniture(o)) || (arrowReplacesCompass && IsCompass(o)) ||
+        // The underlay is what the plan was traced from, not part of it.
+        if (IsUnderlay(o) || (!options.Furniture && IsFurniture(o)) ||
+            (arrowReplacesCompass && IsCompass(o)) ||
             (names.count(o->ID()) != 0 && o->InheritsFrom(&TFPTextBoxNode::ClassInfo)))
             continue;
         shown.Objects.Add(o);

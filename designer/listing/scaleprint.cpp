@@ -8,6 +8,7 @@
 
 #include "designer/listing/listing.h"
 #include "designer/listing/listingdraw.h"
+#include "designer/plan/underlayrole.h"
 #include "designer/planscale.h"
 #include "diagram/graphcontrol.h"
 #include "platform/qt/qtcanvas.h"
@@ -78,6 +79,7 @@ TScalePrintPages PlanScalePrint(TGraphControl& graph, const TScalePrintOptions& 
 
 int PrintToScale(TGraphControl& graph, QPrinter& printer, const TScalePrintOptions& options)
 {
+    const TUnderlayAside aside(graph);
     const TScalePrintPages pages = PlanScalePrint(graph, options);
     const TFrame frame = FrameOf(graph);
     printer.setPageSize(QPageSize(options.Paper));

@@ -122,3 +122,22 @@ void DrawUnderlay(const TGraphNode& underlay, TCanvas& canvas)
     if (const TUnderlayDrawer drawer = gDrawer.load())
         drawer(underlay, canvas, UnderlaySettingsOf(underlay).OpacityPercent / 100.0);
 }
+
+TUnderlayAside::TUnderlayAside(TGraphControl& graph) : fGraph(graph), fModified(graph.Modified())
+{
+    const TGraphObjectList& objects = graph.Objects();
+    for (int i = 0; i < objects.Count(); ++i)
+        if (TGraphObject* o = objects.Items(i); IsUnderlay(o) && o->Visible()) {
+            fHidden.push_back(o->ID());
+            o->SetVisible(false);
+        }
+}
+
+TUnderlayAside::~TUnderlayAside()
+{
+    for (uint32_t id : fHidden)
+        if (TGraphObject* o = fGraph.FindObjectByID(id))
+            o->SetVisible(true);
+    if (!fHidden.empty())
+        fGraph.SetModified(fModified);
+}

@@ -6,9 +6,11 @@
 // exports and prints leave it out), reading and writing its settings, and how it is drawn.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TCanvas;
 class TGraphControl;
@@ -49,3 +51,20 @@ void SetUnderlayDrawer(TUnderlayDrawer drawer);
 // Called by the picture element's drawing for an underlay. An underlay is drawn only by the drawer,
 // that is on the window's canvas: pictures, exports, prints and thumbnails leave it out.
 void DrawUnderlay(const TGraphNode& underlay, TCanvas& canvas);
+
+// Keeps the plan's underlays out of the pictures, exports and prints made while it lives: they are
+// hidden meanwhile (so the picture's bounds are the plan's own) and shown again after, the plan's
+// modified flag as it was.
+class TUnderlayAside
+{
+public:
+    explicit TUnderlayAside(TGraphControl& graph);
+    ~TUnderlayAside();
+    TUnderlayAside(const TUnderlayAside&) = delete;
+    TUnderlayAside& operator=(const TUnderlayAside&) = delete;
+
+private:
+    TGraphControl& fGraph;
+    std::vector<uint32_t> fHidden;
+    bool fModified = false;
+};

@@ -280,3 +280,27 @@ TEST_F(UnderlayToolTest, APictureWithoutWallsProposesNothing)
 }
 
 } // namespace
+
+TEST_F(UnderlayToolTest, ThePictureExportIsThePlanAlone)
+{
+    Import(FlatPicture());
+    TGraphLink::CreateNew<TWallLine>(&Graph(), nullptr, {{300, 200}, {500, 200}, {500, 300}}, nullptr)
+        ->Pen()
+        .SetWidth(8);
+    window.Undo().Commit(QStringLiteral("画线"));
+    const bool modified = Graph().Modified();
+    const QString steps = window.Undo().UndoText();
+    const std::filesystem::path with =
+        window.Document().Export(dir.filePath(QStringLiteral("with.bmp")).toStdString(), 2);
+    EXPECT_EQ(Graph().Modified(), modified);
+    EXPECT_FALSE(window.Undo().Commit(QStringLiteral("编辑"))) << "the export changed nothing";
+    EXPECT_EQ(window.Undo().UndoText(), steps);
+    EXPECT_TRUE(FindUnderlay(Graph())->Visible());
+    ASSERT_TRUE(tool().Remove());
+    const std::filesystem::path without =
+        window.Document().Export(dir.filePath(QStringLiteral("without.bmp")).toStdString(), 2);
+    const QImage a(QString::fromStdString(with.string())), b(QString::fromStdString(without.string()));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_EQ(a, b);
+}

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "designer/plan/underlayrole.h"
 #include "diagram/graphcontrol.h"
 #include "platform/errors.h"
 #include "platform/qt/qtcanvas.h"
@@ -42,6 +43,8 @@ constexpr bool kAddressSanitizer = false;
 void SaveThumbnail(TGraphControl& graph, const std::filesystem::path& out, int size)
 {
     size = std::clamp(size, kMinThumbnailSize, kMaxThumbnailSize);
+    // A thumbnail shows the plan drawn, not the picture it was traced from.
+    const TUnderlayAside aside(graph);
     const TRect b = graph.GraphBounds();
     // In 64 bits and doubles: hostile bounds may span the whole coordinate range.
     const double w = b.IsEmpty() ? 1.0 : static_cast<double>(int64_t{b.Right} - b.Left);
