@@ -149,6 +149,12 @@ void TGraphControl::VisualRectChanged(TGraphObject* graphObject, const TRect& be
         fSpatialIndex.Update(graphObject, IndexRectOf(graphObject));
     if (graphObject->fInBounds)
         fGraphBounds.Move(before, graphObject->fVisualRect);
+    // Not every move reports a placement change (a state read back by undo moves an object as it
+    // loads): the bounds kept of the lists it stands in are stale either way.
+    if (graphObject->Selected())
+        MarkBoundsStale(bcSelection);
+    if (graphObject->Dragging())
+        MarkBoundsStale(bcDragging);
 }
 
 void TGraphControl::RenumberZStamps()

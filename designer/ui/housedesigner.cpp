@@ -129,6 +129,9 @@ THouseDesigner::~THouseDesigner()
     fCanvas->Graph().OnCommandModeChange = nullptr;
     fCanvas->Graph().OnMouseMove = nullptr;
     fCanvas->Graph().OnAfterDraw = nullptr;
+    // A drag still under way ends as the canvas goes, after the document.
+    fCanvas->Graph().OnObjectBeginDrag = nullptr;
+    fCanvas->Graph().OnObjectEndDrag = nullptr;
     fRoomLabels.reset();
 }
 

@@ -1,0 +1,72 @@
+// Step lists the random run shrank a fault to, replayed on a fresh window with every check after
+// every step: each one failed before the fault it names was mended.
+#include <gtest/gtest.h>
+
+#include "tests/monkey/monkey.h"
+
+namespace {
+
+struct TFixedCase
+{
+    const char* Name;
+    const char* Steps;
+};
+
+const TFixedCase kCases[] = {
+    // A wall drawn, undone and redone; the plan saved, opened again and a new plan started.
+    {"DrawUndoRedoSaveOpenNew",
+     "palette 0 2 ; press 0 100 100 1 0 ; move 0 200 100 1 0 ; move 0 300 100 1 0 ; "
+     "rclick 300 100 0 ; move 0 300 250 1 0 ; release 0 300 250 1 0\n"
+     "undo 1\nredo 1\nsave 0 0\nopen 0 1 0 0\nnew 0 1\n"},
+    // The undo of a key step read the room name's old place back without the kept bounds of the
+    // selection following it.
+    {"UndoingAKeyStepOfASelectedRoomName", "palette 1 5 ; click 0 524 56 1 0\n"
+                                           "key 16777235 0 ; key 16777248 7\n"
+                                           "action 6\n"},
+};
+
+class Fixed : public ::testing::TestWithParam<TFixedCase>
+{
+};
+
+TEST_P(Fixed, Replays)
+{
+    const std::vector<TMonkeyStep> steps = ParseSteps(GetParam().Steps);
+    const TMonkeyOutcome outcome = ReplayMonkey(steps, MonkeyBudget().FullEvery);
+    EXPECT_EQ(outcome.Fault, "") << "at step " << outcome.FailedStep + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Monkey, Fixed, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The window closed while a room name is being dragged (the session ends, the button still down):
+// the end of the drag reached a window half torn down.
+TEST(MonkeyFixed, ClosingTheWindowDuringADrag)
+{
+    TMonkeyRun run;
+    EXPECT_EQ(run.Apply(ParseStep("palette 1 0 ; click 0 200 150 1 0"), false), "");
+    EXPECT_EQ(run.Apply(ParseStep("caption 1 %"), false), "");
+    EXPECT_EQ(run.Apply(ParseStep("press 0 220 160 1 0 ; move 0 260 200 1 0 ; move 0 300 240 1 0"), false),
+              "");
+}
+
+TEST(MonkeySteps, ReadBackAsWritten)
+{
+    const std::string text = "press 0 -5 700 1 7 ; move 1 3 4 1 0 ; key 16777216 2\n"
+                             "caption 0 %%E4%B8%BB%F0%9F%8F%A0%0A%20\n"
+                             "caption 1 %\n"
+                             "zoom 3\n";
+    const std::vector<TMonkeyStep> steps = ParseSteps(text);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].size(), 3u);
+    EXPECT_EQ(steps[0][0].Args, (std::vector<int>{0, -5, 700, 1, 7}));
+    EXPECT_EQ(steps[1][0].Text, QString::fromUtf8("主\xF0\x9F\x8F\xA0\n "));
+    EXPECT_TRUE(steps[2][0].Text.isEmpty());
+    EXPECT_FALSE(steps[2][0].Text.isNull()) << "an empty caption is typed, not left out";
+    EXPECT_TRUE(steps[3][0].Text.isNull());
+    EXPECT_EQ(ParseSteps(FormatSteps(steps)).size(), steps.size());
+    EXPECT_EQ(FormatSteps(ParseSteps(FormatSteps(steps))), FormatSteps(steps));
+    EXPECT_THROW(ParseSteps("press 1 x"), std::invalid_argument);
+}
+
+} // namespace
