@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "designer/ui/designersettings.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/listingdialog.h"
 #include "designer/ui/planundo.h"
@@ -37,8 +38,7 @@ namespace {
 // Read at each opening, so a changed setting needs no restart.
 void ApplyDocumentSizeLimit(TGraphControl& graph)
 {
-    const qlonglong mb = QSettings().value(QStringLiteral("Documents/MaxSizeMB"), 1024).toLongLong();
-    graph.DocumentSizeLimit = static_cast<uint64_t>(std::clamp<qlonglong>(mb, 1, qlonglong{1} << 20)) << 20;
+    graph.DocumentSizeLimit = DocumentSizeLimitSetting(QSettings());
 }
 
 } // namespace
@@ -304,9 +304,7 @@ void THouseDesigner::StartRecovery(const QString& folder)
         box->show();
     };
     fAutosave = new QTimer(this);
-    const int seconds =
-        std::clamp(QSettings().value(QStringLiteral("Recovery/IntervalSeconds"), 30).toInt(), 1, 3600);
-    fAutosave->setInterval(seconds * 1000);
+    fAutosave->setInterval(RecoveryIntervalSetting(QSettings()) * 1000);
     connect(fAutosave, &QTimer::timeout, this, [this] { Autosave(); });
     fAutosave->start();
 }

@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "designer/ui/designersettings.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/texts.h"
 #include "designer/ui/windowtext.h"
@@ -197,10 +198,7 @@ void THouseDesigner::ZoomStep(int direction)
 void THouseDesigner::ShowHelp()
 {
     // The maker's help page is a setting of the deployed program.
-    const QString url = QSettings()
-                            .value(QStringLiteral("HelpUrl"), QStringLiteral("https://domiplan.example/help"))
-                            .toString();
-    QDesktopServices::openUrl(QUrl(url));
+    QDesktopServices::openUrl(HelpUrlSetting(QSettings()));
 }
 
 QString THouseDesigner::AboutText() const
