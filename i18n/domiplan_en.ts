@@ -1044,4 +1044,59 @@ Floor plans for estate agents: draw the walls, put in doors, windows and furnitu
         <translation>The plan on screen is unchanged.</translation>
     </message>
 </context>
+<context>
+    <name>TAboutDialog</name>
+    <message>
+        <source>关于 Domiplan</source>
+        <translation>About Domiplan</translation>
+    </message>
+    <message>
+        <source>Domiplan 是自由软件，按 Apache 许可证 2.0 版（%1）发布，不提供任何担保。许可证全文见 /usr/share/doc/domiplan/copyright。</source>
+        <translation>Domiplan is free software, released under the Apache License, Version 2.0 (%1), without any warranty. The full text of the licence is in /usr/share/doc/domiplan/copyright.</translation>
+    </message>
+    <message>
+        <source>使用的程序库（Qt 以动态链接方式使用，可换成兼容的版本）：</source>
+        <translation>Libraries used (Qt is linked dynamically and may be replaced by a compatible build):</translation>
+    </message>
+    <message>
+        <source>程序库</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>许可证</source>
+        <translation>Licence</translation>
+    </message>
+    <message>
+        <source>用途</source>
+        <translation>Used for</translation>
+    </message>
+    <message>
+        <source>窗口、绘图、打印和网络</source>
+        <translation>Windows, drawing, printing and the network</translation>
+    </message>
+    <message>
+        <source>读取 PDF 底图</source>
+        <translation>Reading PDF underlays</translation>
+    </message>
+    <message>
+        <source>导出 JPEG 图片</source>
+        <translation>Exporting JPEG pictures</translation>
+    </message>
+    <message>
+        <source>校验更新包的签名</source>
+        <translation>Checking the signatures of updates</translation>
+    </message>
+    <message>
+        <source>计算房间和面积</source>
+        <translation>Rooms and areas</translation>
+    </message>
+    <message>
+        <source>识别底图中的墙</source>
+        <translation>Finding the walls in underlays</translation>
+    </message>
+    <message>
+        <source>识别底图中的文字和数字</source>
+        <translation>Reading names and figures in underlays</translation>
+    </message>
+</context>
 </TS>

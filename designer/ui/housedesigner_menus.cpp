@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "designer/ui/aboutdialog.h"
 #include "designer/ui/designersettings.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/texts.h"
@@ -212,5 +213,5 @@ void THouseDesigner::ShowAbout()
 {
     if (Scripted)
         return;
-    QMessageBox::about(this, tr("关于户型图设计器"), AboutText());
+    TAboutDialog(AboutText(), this).exec();
 }
