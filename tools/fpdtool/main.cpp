@@ -18,13 +18,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "designer/plan/underlayrole.h"
 #include "designer/planelements.h"
 #include "designer/rooms.h"
 #include "diagram/graphcontrol.h"
 #include "i18n/translations.h"
 #include "tools/fpdtool/areas.h"
-#include "tools/fpdtool/dxf.h"
 #include "tools/fpdtool/dump.h"
+#include "tools/fpdtool/dxf.h"
 #include "tools/fpdtool/input.h"
 #include "tools/fpdtool/listing.h"
 #include "tools/fpdtool/thumbnail.h"
@@ -59,7 +60,8 @@ constexpr const char* kUsage =
     "  thumbnail IN OUT SIZE             draw IN fitted into SIZE x SIZE pixels (1 to 1024) and write\n"
     "                                    it to OUT as PNG; for file managers: gives up after 20\n"
     "                                    seconds, on more than 1 GB of memory or on an input larger\n"
-    "                                    than 64 MB\n" FPDTOOL_LISTING_USAGE FPDTOOL_DXF_USAGE FPDTOOL_TRACE_USAGE "\n"
+    "                                    than 64 MB\n" FPDTOOL_LISTING_USAGE FPDTOOL_DXF_USAGE
+        FPDTOOL_TRACE_USAGE "\n"
     "Options:\n"
     "  --max-size-mb MB                  read no document larger than MB megabytes (the\n"
     "                                    FPDTOOL_MAX_SIZE_MB environment variable, else 1024); a\n"
@@ -227,6 +229,8 @@ int Run(const QStringList& args)
             if (ext != "bmp" && ext != "jpg" && ext != "jpeg")
                 return UsageError("export writes .bmp or .jpg files");
             graph.LoadFromFile(PathOf(pos[1]));
+            // The picture a plan was traced from is not exported with it.
+            const TUnderlayAside aside(graph);
             if (ext == "bmp")
                 graph.SaveAsBitmap(PathOf(pos[2]));
             else
