@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "designer/plan/underlayrole.h"
 #include "designer/ui/designersettings.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/listingdialog.h"
@@ -254,6 +255,7 @@ void THouseDesigner::PrintOn(QPrinter& printer)
     // The painter's origin is the top-left of the printable area.
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     TQtCanvas canvas(painter, page.size());
+    const TUnderlayAside aside(fCanvas->Graph());
     // The page less 50 pixels on every side.
     fCanvas->Graph().Print(canvas, {50, 50, page.width() - 50, page.height() - 50});
 }
