@@ -22,6 +22,7 @@
 #include "designer/ui/planundo.h"
 #include "designer/ui/recovery.h"
 #include "designer/ui/texts.h"
+#include "designer/ui/tools/cadtool.h"
 #include "designer/ui/tools/underlaytool.h"
 #include "designer/ui/tools/walltool.h"
 #include "designer/ui/windowtext.h"
@@ -92,6 +93,7 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
     BuildZoomBox();
     WireCanvas();
     fUnderlayTool = new TUnderlayTool(*this);
+    fCadTool = new TCadTool(*this);
     // Presses, releases and keys on the canvas end the steps of the undo history.
     fCanvas->ClientWidget()->installEventFilter(this);
     StartRecovery(TRecoveryKeeper::DefaultFolder());

@@ -32,6 +32,7 @@ class TListingDialog;
 class TPlanUndo;
 class TRecoveryKeeper;
 class TUnderlayTool;
+class TCadTool;
 class TWallTool;
 
 class THouseDesigner : public QMainWindow, private TPlanPrompt
@@ -66,6 +67,7 @@ public:
     TWallTool& WallTool() { return *fWallTool; }
     // The underlay, its calibration and the walls found in it (designer/ui/tools/underlaytool.h).
     TUnderlayTool& UnderlayTool() { return *fUnderlayTool; }
+    TCadTool& CadTool() { return *fCadTool; }
 
     // The document named on the command line, loaded when the window first shows ("" for none).
     void SetFileToLoad(const std::filesystem::path& path) { fFileToLoad = path; }
@@ -181,6 +183,7 @@ private:
     // Drawing walls: the length beside the pointer, typed lengths, the snap marker, the hint.
     TWallTool* fWallTool = nullptr;
     TUnderlayTool* fUnderlayTool = nullptr;
+    TCadTool* fCadTool = nullptr;
     QTimer* fIdle = nullptr;
     TPlanUndo* fUndo = nullptr;
     TRecoveryKeeper* fRecovery = nullptr;
