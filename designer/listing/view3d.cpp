@@ -895,7 +895,7 @@ TBuilt Build(TGraphControl& graph, const TPlanAreas& areas, const QRectF& target
                 label.Area = QString::fromStdU16String(AreaText(room.Area));
             scene.Labels.push_back(label);
         }
-    built.TextSize = std::max(MinimumTextSize(), std::min(target.width(), target.height()) / 50.0);
+    built.TextSize = std::max(MinimumTextSize(), std::min(target.width(), target.height()) / 40.0);
     return built;
 }
 
