@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
@@ -25,6 +27,7 @@
 #include "designer/ui/tools/cadtool.h"
 #include "designer/ui/tools/underlaytool.h"
 #include "designer/ui/tools/walltool.h"
+#include "designer/ui/view3dwindow.h"
 #include "designer/ui/windowtext.h"
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"
@@ -57,6 +60,10 @@ THouseDesigner::THouseDesigner(std::filesystem::path programFolder, QWidget* par
     BuildActions();
     BuildToolBar();
     BuildMenus();
+    // 立体图 at the end of the View menu (the one with 缩放至适合): the plan in 3D, in a window of its own.
+    for (QAction* menu : menuBar()->actions())
+        if (menu->menu() && menu->menu()->actions().contains(Action(TActionId::actViewZoomFit)))
+            TView3DWindow::AddCommand(*menu->menu(), *this, fCanvas->Graph());
 
     auto* central = new QWidget;
     auto* row = new QHBoxLayout(central);

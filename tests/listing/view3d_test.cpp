@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -476,6 +478,29 @@ TEST_F(View3DTest, TheWindowTurnsWithTheMouseAndFollowsThePlan)
     sofa->SetBoundsRect({r.Left - 60, r.Top - 100, r.Right - 60, r.Bottom - 100});
     window.Refresh();
     EXPECT_TRUE(Differ(before, window.Picture()));
+}
+
+TEST(View3DMenu, TheViewMenuOpensOneWindowOfThePlan)
+{
+    THouseDesigner designer(DESIGNER_FOLDER);
+    FillTowerFloor(designer.Canvas().Graph(), 1);
+    QAction* action = designer.findChild<QAction*>(QStringLiteral("actView3D"));
+    ASSERT_NE(action, nullptr);
+    // In the View menu, with the zoom.
+    ASSERT_EQ(action->associatedObjects().size(), 1);
+    auto* menu = dynamic_cast<QMenu*>(action->associatedObjects().front());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->actions().contains(designer.Action(TActionId::actViewZoomFit)));
+    action->trigger();
+    auto windows = [&] { return designer.findChildren<QWidget*>(QStringLiteral("View3DWindow")); };
+    ASSERT_EQ(windows().size(), 1);
+    auto* window = dynamic_cast<TView3DWindow*>(windows().front());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->Picture().isNull());
+    action->trigger();
+    EXPECT_EQ(windows().size(), 1);
+    designer.Canvas().Graph().SetModified(false);
 }
 
 } // namespace
