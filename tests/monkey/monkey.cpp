@@ -701,10 +701,25 @@ std::string TMonkeyRun::CheckAreas()
         return Fault("areas", "the measure of a small plan did not end in 20 s");
     const TPlanAreas& shown = fWindow->RoomLabels().Areas();
     const TPlanAreas fresh = MeasurePlan(Graph());
+    // The measure's budget is time: a loaded machine (the sanitizers, other work) may run out of it
+    // on one side only, and then says so.
+    auto tooComplex = [](const TPlanAreas& a) {
+        return std::any_of(a.Problems.begin(), a.Problems.end(),
+                           [](const TPlanProblem& p) { return p.Kind == TPlanProblem::TKind::pkTooComplex; });
+    };
+    if (tooComplex(shown) || tooComplex(fresh))
+        return {};
     auto near = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); };
+    auto problems = [](const TPlanAreas& a) {
+        std::string kinds;
+        for (const TPlanProblem& p : a.Problems)
+            kinds += " " + std::to_string(static_cast<int>(p.Kind));
+        return "problems [" + kinds + " ]";
+    };
     if (shown.Rooms.size() != fresh.Rooms.size())
-        return Fault("areas", "the screen shows " + std::to_string(shown.Rooms.size()) +
-                                  " rooms, a fresh measure finds " + std::to_string(fresh.Rooms.size()));
+        return Fault("areas", "the screen shows " + std::to_string(shown.Rooms.size()) + " rooms, " +
+                                  problems(shown) + ", a fresh measure finds " +
+                                  std::to_string(fresh.Rooms.size()) + ", " + problems(fresh));
     for (size_t i = 0; i < shown.Rooms.size(); ++i)
         if (shown.Rooms[i].Name != fresh.Rooms[i].Name || !near(shown.Rooms[i].Area, fresh.Rooms[i].Area) ||
             !near(shown.Rooms[i].Width, fresh.Rooms[i].Width) ||

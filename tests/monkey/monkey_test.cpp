@@ -31,7 +31,7 @@ TEST(Monkey, RandomUseBreaksNothing)
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto end = start + std::chrono::milliseconds(static_cast<int64_t>(budget.Seconds * 1000));
-    uint64_t seeds = 0, steps = 0;
+    uint64_t seeds = 0, steps = 0, failures = 0;
     for (uint64_t seed = budget.FirstSeed; Clock::now() < end; ++seed) {
         std::mt19937_64 rng(seed);
         std::vector<TMonkeyStep> done;
@@ -70,14 +70,14 @@ TEST(Monkey, RandomUseBreaksNothing)
             ADD_FAILURE() << "seed " << seed << " fails: " << fault << "\nshortest list (" << shortest.size()
                           << " steps), failing with: " << again.Fault << "\n"
                           << text;
-            break;
+            ++failures;
         }
         if (seed == budget.LastSeed)
             break;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     Log("monkey: " + std::to_string(seeds) + " seeds, " + std::to_string(steps) + " steps in " +
-        std::to_string(static_cast<int>(seconds)) + " s");
+        std::to_string(static_cast<int>(seconds)) + " s, " + std::to_string(failures) + " failing");
 }
 
 } // namespace
