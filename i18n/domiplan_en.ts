@@ -1099,4 +1099,324 @@ Floor plans for estate agents: draw the walls, put in doors, windows and furnitu
         <translation>Reading names and figures in underlays</translation>
     </message>
 </context>
+<context>
+    <name>TUnderlayTool</name>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>底图(&amp;U)</source>
+        <translation>&amp;Underlay</translation>
+    </message>
+    <message>
+        <source>导入底图...</source>
+        <translation>Import Underlay...</translation>
+    </message>
+    <message>
+        <source>替换底图...</source>
+        <translation>Replace Underlay...</translation>
+    </message>
+    <message>
+        <source>显示底图</source>
+        <translation>Show Underlay</translation>
+    </message>
+    <message>
+        <source>不透明度...</source>
+        <translation>Opacity...</translation>
+    </message>
+    <message>
+        <source>移动底图</source>
+        <translation>Move Underlay</translation>
+    </message>
+    <message>
+        <source>旋转底图...</source>
+        <translation>Turn Underlay...</translation>
+    </message>
+    <message>
+        <source>拉直</source>
+        <translation>Straighten</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>透视校正</source>
+        <translation>Perspective</translation>
+    </message>
+    <message>
+        <source>识别墙体</source>
+        <translation>Find Walls</translation>
+    </message>
+    <message>
+        <source>删除底图</source>
+        <translation>Remove Underlay</translation>
+    </message>
+    <message>
+        <source>底图</source>
+        <translation>Underlay</translation>
+    </message>
+    <message>
+        <source>导入底图</source>
+        <translation>Import Underlay</translation>
+    </message>
+    <message>
+        <source>户型图 (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.webp *.pdf);;所有文件 (*)</source>
+        <translation>Floor plans (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.webp *.pdf);;All files (*)</translation>
+    </message>
+    <message>
+        <source>PDF 的第几页：</source>
+        <translation>Page of the PDF:</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>底图已导入：照片可先做透视校正，再拉直并校准比例</source>
+        <translation>Underlay imported: flatten a photo with Perspective first, then straighten and calibrate it</translation>
+    </message>
+    <message>
+        <source>底图已导入，比例已知</source>
+        <translation>Underlay imported at its known scale</translation>
+    </message>
+    <message>
+        <source>底图已导入：请拉直并校准比例</source>
+        <translation>Underlay imported: straighten and calibrate it</translation>
+    </message>
+    <message>
+        <source>隐藏底图</source>
+        <translation>Hide Underlay</translation>
+    </message>
+    <message>
+        <source>不透明度 (%)：</source>
+        <translation>Opacity (%):</translation>
+    </message>
+    <message>
+        <source>底图不透明度</source>
+        <translation>Underlay Opacity</translation>
+    </message>
+    <message>
+        <source>旋转底图</source>
+        <translation>Turn Underlay</translation>
+    </message>
+    <message>
+        <source>顺时针旋转角度（度）：</source>
+        <translation>Turn clockwise by (degrees):</translation>
+    </message>
+    <message>
+        <source>沿一面应当水平或垂直的墙画一条线（Esc 取消）</source>
+        <translation>Draw a line along a wall that should be level or upright (Esc cancels)</translation>
+    </message>
+    <message>
+        <source>沿一段已知长度的尺寸画一条线，再输入它的长度（Esc 取消）</source>
+        <translation>Draw a line over a dimension of known length, then type its length (Esc cancels)</translation>
+    </message>
+    <message>
+        <source>比例已设定。可在另一方向再画一条已知长度的线，检查图片是否拉伸（Esc 结束）</source>
+        <translation>Scale set. Draw a second line of known length the other way to check the picture for stretch (Esc ends)</translation>
+    </message>
+    <message>
+        <source>拖动底图到新位置（Esc 结束）</source>
+        <translation>Drag the underlay to its place (Esc ends)</translation>
+    </message>
+    <message>
+        <source>把四个角点拖到纸张的四角，按回车或“应用”（Esc 取消）</source>
+        <translation>Drag the four corners onto the paper's corners, then press Enter or Apply (Esc cancels)</translation>
+    </message>
+    <message>
+        <source>线太短：请沿墙画一条线</source>
+        <translation>The line is too short: draw it along a wall</translation>
+    </message>
+    <message>
+        <source>底图已经是正的</source>
+        <translation>The underlay is straight already</translation>
+    </message>
+    <message>
+        <source>底图已旋转 %1°</source>
+        <translation>Underlay turned by %1°</translation>
+    </message>
+    <message>
+        <source>校准线太短：请沿已知长度的尺寸画一条线</source>
+        <translation>The calibration line is too short: draw it over a dimension of known length</translation>
+    </message>
+    <message>
+        <source>这条线的实际长度（如 3600、3.6 m、360 cm）：</source>
+        <translation>True length of the line (as 3600, 3.6 m, 360 cm):</translation>
+    </message>
+    <message>
+        <source>校准底图</source>
+        <translation>Calibrate Underlay</translation>
+    </message>
+    <message>
+        <source>比例已设定：每米 %1 像素</source>
+        <translation>Scale set: %1 pixels a metre</translation>
+    </message>
+    <message>
+        <source>两个方向的比例相差 %1%，图片可能被拉伸。分别使用水平和垂直比例？</source>
+        <translation>The two directions' scales differ by %1%: the picture may be stretched. Use separate horizontal and vertical scales?</translation>
+    </message>
+    <message>
+        <source>已分别设定水平和垂直比例</source>
+        <translation>Horizontal and vertical scales set apart</translation>
+    </message>
+    <message>
+        <source>保留第一条线的比例</source>
+        <translation>The first line's scale is kept</translation>
+    </message>
+    <message>
+        <source>两个方向的比例一致（相差 %1%）</source>
+        <translation>Both directions agree (they differ by %1%)</translation>
+    </message>
+    <message>
+        <source>四个角点必须围成一个凸四边形</source>
+        <translation>The four corners must make a convex quadrilateral</translation>
+    </message>
+    <message>
+        <source>底图已拉平：请再校准比例</source>
+        <translation>Underlay flattened: calibrate it again</translation>
+    </message>
+    <message>
+        <source>请先导入底图</source>
+        <translation>Import an underlay first</translation>
+    </message>
+    <message>
+        <source>底图的图片无法读取</source>
+        <translation>The underlay's picture cannot be read</translation>
+    </message>
+    <message>
+        <source>底图尚未校准：按假定的比例识别，尺寸可能不准</source>
+        <translation>The underlay is not calibrated: walls are found at an assumed scale and their sizes may be off</translation>
+    </message>
+    <message>
+        <source>正在识别墙体...</source>
+        <translation>Finding walls...</translation>
+    </message>
+    <message>
+        <source>已取消识别</source>
+        <translation>Finding walls cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>TProposalTool</name>
+    <message>
+        <source>识别结果（%1）：%2 段墙，%3 个门窗，%4 个房间名</source>
+        <translation>Found (%1): %2 walls, %3 doors and windows, %4 room names</translation>
+    </message>
+    <message>
+        <source>全部接受</source>
+        <translation>Accept All</translation>
+    </message>
+    <message>
+        <source>框选接受</source>
+        <translation>Accept in Rectangle</translation>
+    </message>
+    <message>
+        <source>放弃</source>
+        <translation>Reject</translation>
+    </message>
+    <message>
+        <source>未找到墙体</source>
+        <translation>No walls found</translation>
+    </message>
+    <message>
+        <source>请检查识别结果：全部接受、框选接受或放弃</source>
+        <translation>Check what was found: accept all, accept in a rectangle or reject</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>接受识别结果</source>
+        <translation>Accept Found Walls</translation>
+    </message>
+    <message>
+        <source>已加入 %1 段墙和 %2 个门窗</source>
+        <translation>%1 walls and %2 doors and windows added</translation>
+    </message>
+    <message>
+        <source>在要接受的部分上拖出一个矩形（Esc 取消）</source>
+        <translation>Drag a rectangle over the part to accept (Esc cancels)</translation>
+    </message>
+    <message>
+        <source>矩形内没有识别结果</source>
+        <translation>Nothing found lies in the rectangle</translation>
+    </message>
+</context>
+<context>
+    <name>Calibration</name>
+    <message>
+        <source>校准线太短：请沿已知长度的尺寸画一条线</source>
+        <translation>The calibration line is too short: draw it over a dimension of known length</translation>
+    </message>
+    <message>
+        <source>长度必须大于 0 且不超过 1 公里</source>
+        <translation>The length must be above 0 and at most 1 km</translation>
+    </message>
+    <message>
+        <source>无法识别的长度：请输入如 3600、3.6 m 或 360 cm</source>
+        <translation>Unreadable length: type it as 3600, 3.6 m or 360 cm</translation>
+    </message>
+    <message>
+        <source>两条校准线方向太接近：第二条请画在另一个方向上</source>
+        <translation>The two calibration lines run too nearly the same way: draw the second one the other way</translation>
+    </message>
+    <message>
+        <source>两条校准线的长度互相矛盾：请检查输入的长度</source>
+        <translation>The two calibration lines' lengths contradict each other: check the lengths typed</translation>
+    </message>
+</context>
+<context>
+    <name>UnderlayPicture</name>
+    <message>
+        <source>PDF 文件只有 %1 页，没有第 %2 页</source>
+        <translation>The PDF has %1 pages: there is no page %2</translation>
+    </message>
+    <message>
+        <source>PDF 文件已损坏或无法读取</source>
+        <translation>The PDF is damaged or cannot be read</translation>
+    </message>
+    <message>
+        <source>PDF 文件有密码保护，无法打开</source>
+        <translation>The PDF is protected by a password and cannot be opened</translation>
+    </message>
+    <message>
+        <source>PDF 文件没有页面</source>
+        <translation>The PDF has no pages</translation>
+    </message>
+    <message>
+        <source>PDF 页面无法显示</source>
+        <translation>The PDF page cannot be rendered</translation>
+    </message>
+    <message>
+        <source>不支持的图片格式：请用 PNG、JPEG、BMP、TIFF、WebP 或 PDF</source>
+        <translation>Picture format not supported: use PNG, JPEG, BMP, TIFF, WebP or PDF</translation>
+    </message>
+    <message>
+        <source>图片太大：最多 1 亿像素、解码后 256 MB</source>
+        <translation>The picture is too large: at most 100 megapixels and 256 MB decoded</translation>
+    </message>
+    <message>
+        <source>图片文件已损坏或不完整</source>
+        <translation>The picture file is damaged or incomplete</translation>
+    </message>
+    <message>
+        <source>找不到文件</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>文件只有 %1 页，没有第 %2 页</source>
+        <translation>The file has %1 pages: there is no page %2</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>The file cannot be read</translation>
+    </message>
+</context>
 </TS>

@@ -3,7 +3,9 @@
 // thread and accepted as one undo step, in whole or in a dragged rectangle.
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,8 @@
 #include "designer/plan/underlayrole.h"
 #include "designer/planelements.h"
 #include "designer/rooms.h"
+#include "designer/trace/calibration.h"
+#include "designer/trace/picturefile.h"
 #include "designer/trace/underlay.h"
 #include "designer/ui/housedesigner.h"
 #include "designer/ui/planundo.h"
@@ -21,6 +25,7 @@
 #include "designer/ui/tools/underlaytool.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/graphnode.h"
+#include "i18n/translations.h"
 #include "widget/graphwidget.h"
 
 namespace {
@@ -277,6 +282,22 @@ TEST_F(UnderlayToolTest, APictureWithoutWallsProposesNothing)
     EXPECT_TRUE(window.statusBar()->currentMessage().contains(QStringLiteral("未找到墙体")))
         << window.statusBar()->currentMessage().toStdString();
     EXPECT_EQ(Walls(), 0);
+}
+
+TEST(UnderlayLanguage, TheMenuAndTheMessagesSpeakEnglishUnderAnEnglishLocale)
+{
+    const TTranslations translations(QStringLiteral("domiplan"),
+                                     QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(translations.CatalogLoaded());
+    THouseDesigner window(DESIGNER_FOLDER);
+    EXPECT_EQ(window.UnderlayTool().Menu()->title(), QStringLiteral("&Underlay"));
+    EXPECT_EQ(
+        window.UnderlayTool().Proposals().Bar()->findChild<QPushButton*>(QStringLiteral("AcceptAll"))->text(),
+        QStringLiteral("Accept All"));
+    EXPECT_EQ(ParseTypedLength(QStringLiteral("0")).Error,
+              QStringLiteral("The length must be above 0 and at most 1 km"));
+    EXPECT_EQ(LoadUnderlayPicture(QStringLiteral("no-such-folder/plan.png")).Error,
+              QStringLiteral("File not found"));
 }
 
 } // namespace
