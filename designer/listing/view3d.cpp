@@ -194,9 +194,10 @@ struct TBlock
     uint32_t Source = 0;
     V2 PaneA, PaneB; // a window's glass, along the wall's centre line
     bool HasPane = false;
-    int Picture = -1;   // furniture: the picture drawn on its top
-    QRectF PictureRect; // the plan rectangle the picture fills
-    bool Cut = false;   // part of a footprint: its picture is clipped to it
+    enum { rWall, rOpening, rFurniture } Rank = rWall; // who keeps a place two blocks share
+    int Picture = -1;                                  // furniture: the picture drawn on its top
+    QRectF PictureRect;                                // the plan rectangle the picture fills
+    bool Cut = false;                                  // part of a footprint: its picture is clipped to it
     // Filled while sorting.
     QRectF ScreenBox;
     double Depth = 0;
@@ -448,6 +449,7 @@ void CollectBlocks(TGraphControl& graph, const TPlanAreas& areas, const TView3DO
             const double h = seat->HalfThickness;
             const V2 from = a + u * seat->From, to = a + u * seat->To;
             TBlock gap;
+            gap.Rank = TBlock::rOpening;
             gap.Foot = Oriented({from - n * h, to - n * h, to + n * h, from + n * h});
             gap.Source = object->ID();
             if (IsDoorHint(object->Hint())) {
@@ -491,6 +493,7 @@ void CollectBlocks(TGraphControl& graph, const TPlanAreas& areas, const TView3DO
                     depth = std::max(depth, side * Dot(n, corner - a));
                 if (depth > h + 1) {
                     TBlock bay;
+                    bay.Rank = TBlock::rOpening;
                     bay.Source = object->ID();
                     bay.Foot = Oriented({from + n * (side * h), to + n * (side * h), to + n * (side * depth),
                                          from + n * (side * depth)});
@@ -535,6 +538,7 @@ void CollectBlocks(TGraphControl& graph, const TPlanAreas& areas, const TView3DO
         if (r.Right <= r.Left || r.Bottom <= r.Top)
             continue;
         TBlock box;
+        box.Rank = TBlock::rFurniture;
         box.Foot = Oriented({{double(r.Left), double(r.Top)},
                              {double(r.Right), double(r.Top)},
                              {double(r.Right), double(r.Bottom)},
@@ -553,9 +557,16 @@ void CollectBlocks(TGraphControl& graph, const TPlanAreas& areas, const TView3DO
 }
 
 // Cuts every footprint by the ones before it, so that no two blocks overlap: where walls meet, the
-// first wall keeps the corner; furniture pushed into a wall loses what is inside it.
+// first wall keeps the corner; openings come after the walls, furniture last, the taller pieces
+// first (a wardrobe standing over the end of a bed keeps its whole box), and furniture pushed into a
+// wall loses what is inside it.
 std::vector<TBlock> Disjoint(std::vector<TBlock> blocks)
 {
+    std::stable_sort(blocks.begin(), blocks.end(), [](const TBlock& a, const TBlock& b) {
+        if (a.Rank != b.Rank)
+            return a.Rank < b.Rank;
+        return a.Rank == TBlock::rFurniture && a.Slabs.back().Z1 > b.Slabs.back().Z1;
+    });
     std::vector<TBlock> out;
     out.reserve(blocks.size());
     TBlockGrid grid(64);

@@ -327,6 +327,33 @@ TEST_F(View3DTest, OpeningsAndFurnitureStandWhereThePlanHasThem)
     }
 }
 
+// The plan area of the tops of a source's blocks.
+double TopArea(const TView3DScene& scene, uint32_t source)
+{
+    double area = 0;
+    for (const TView3DFace& f : scene.Faces)
+        if (f.SourceID == source && f.Kind == TView3DFaceKind::fkFurnitureTop)
+            for (size_t i = 0; i < f.Corners.size(); ++i) {
+                const TView3DPoint& a = f.Corners[i];
+                const TView3DPoint& b = f.Corners[(i + 1) % f.Corners.size()];
+                area += (a.X * b.Y - b.X * a.Y) / 2;
+            }
+    return std::abs(area);
+}
+
+TEST_F(View3DTest, WhereFurnitureOverlapsTheTallerPieceKeepsItsWholeBox)
+{
+    // The wardrobe (dropped after the bed) moved over the bed's foot by 20 units.
+    const TRect b = bed->BoundsRect(), w = wardrobe->BoundsRect();
+    const int width = w.Right - w.Left, depth = w.Bottom - w.Top;
+    wardrobe->SetBoundsRect({b.Left, b.Bottom - 20, b.Left + width, b.Bottom - 20 + depth});
+    const TView3DScene scene = BuildView3D(g, areas, QRectF(0, 0, 800, 600), TView3DOptions());
+    EXPECT_NEAR(TopArea(scene, wardrobe->ID()), double(width) * depth, 1e-6);
+    const double overlap = double(std::min(width, int(b.Right - b.Left))) * 20;
+    EXPECT_NEAR(TopArea(scene, bed->ID()), double(b.Right - b.Left) * (b.Bottom - b.Top) - overlap, 1e-6);
+    EXPECT_GT(ExpectBackToFront(scene), 10);
+}
+
 TEST_F(View3DTest, TheFlatFillsTheTargetWithinItsMargin)
 {
     for (const QRectF target : {QRectF(0, 0, 800, 600), QRectF(50, 20, 300, 900), QRectF(0, 0, 2048, 1152)})
@@ -478,6 +505,8 @@ TEST_F(View3DTest, TheWindowTurnsWithTheMouseAndFollowsThePlan)
     sofa->SetBoundsRect({r.Left - 60, r.Top - 100, r.Right - 60, r.Bottom - 100});
     window.Refresh();
     EXPECT_TRUE(Differ(before, window.Picture()));
+    if (const QByteArray dump = qgetenv("DOMIPLAN_VIEW3D_DUMP"); !dump.isEmpty())
+        window.grab().save(QString::fromLocal8Bit(dump) + QStringLiteral("/window.png"));
 }
 
 TEST(View3DMenu, TheViewMenuOpensOneWindowOfThePlan)
