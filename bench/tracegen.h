@@ -252,6 +252,60 @@ inline QImage ThroughJpeg(const QImage& image, int quality)
     return QImage::fromData(bytes, "JPEG");
 }
 
+// The two faces of each wall as lines, as a draughtsman draws a double-line wall: each face runs
+// to where it meets the face of a wall across, and stops at the openings, which get a jamb line.
+inline void DrawFaces(QPainter& p, const TFlat& flat)
+{
+    for (size_t i = 0; i < flat.Walls.size(); ++i) {
+        const TWallM& w = flat.Walls[i];
+        const bool h = Horizontal(w);
+        const double c = h ? w.Y0 : w.X0;
+        const double lo = std::min(h ? w.X0 : w.Y0, h ? w.X1 : w.Y1),
+                     hi = std::max(h ? w.X0 : w.Y0, h ? w.X1 : w.Y1);
+        const auto pt = [&](double along, double across) {
+            return h ? QPointF(along, across) : QPointF(across, along);
+        };
+        for (const int side : {-1, 1}) {
+            const double face = c + side * w.T / 2;
+            // The face's stretch: past the ends by half the thickness met there for outer walls
+            // (their outer faces meet at the corner), and what lies inside another wall's body cut out.
+            std::vector<std::pair<double, double>> cuts;
+            for (size_t j = 0; j < flat.Walls.size(); ++j) {
+                const TWallM& q = flat.Walls[j];
+                if (j == i || Horizontal(q) == h)
+                    continue;
+                const double qc = h ? q.X0 : q.Y0;
+                const double qlo = std::min(h ? q.Y0 : q.X0, h ? q.Y1 : q.X1) - (q.Outer ? q.T / 2 : 0);
+                const double qhi = std::max(h ? q.Y0 : q.X0, h ? q.Y1 : q.X1) + (q.Outer ? q.T / 2 : 0);
+                if (face > qlo && face < qhi)
+                    cuts.push_back({qc - q.T / 2, qc + q.T / 2});
+            }
+            for (const TOpeningM& o : flat.Openings)
+                if (o.Wall == int(i)) {
+                    const double s0 = h ? w.X0 : w.Y0, dir = (h ? w.X1 - w.X0 : w.Y1 - w.Y0) > 0 ? 1 : -1;
+                    const double a = s0 + dir * o.From, b = s0 + dir * o.To;
+                    cuts.push_back({std::min(a, b), std::max(a, b)});
+                }
+            std::sort(cuts.begin(), cuts.end());
+            double from = lo - (w.Outer ? w.T / 2 : 0);
+            const double to = hi + (w.Outer ? w.T / 2 : 0);
+            for (const auto& [a, b] : cuts) {
+                if (a > from)
+                    p.drawLine(pt(from, face), pt(std::min(a, to), face));
+                from = std::max(from, b);
+            }
+            if (from < to)
+                p.drawLine(pt(from, face), pt(to, face));
+        }
+        for (const TOpeningM& o : flat.Openings)
+            if (o.Wall == int(i)) {
+                const double s0 = h ? w.X0 : w.Y0, dir = (h ? w.X1 - w.X0 : w.Y1 - w.Y0) > 0 ? 1 : -1;
+                for (const double along : {s0 + dir * o.From, s0 + dir * o.To})
+                    p.drawLine(pt(along, c - w.T / 2), pt(along, c + w.T / 2));
+            }
+    }
+}
+
 } // namespace detail
 
 // The plan of the seed, drawn as asked.
@@ -361,8 +415,7 @@ inline TTracePlan MakeTracePlan(const TTraceOptions& options)
                     p.restore();
                 }
                 p.setPen(outline);
-                p.setBrush(Qt::NoBrush);
-                p.drawPath(walls);
+                DrawFaces(p, flat);
             }
             // Openings: window lines across the gap, door leaves and swing arcs.
             for (const TOpeningM& o : flat.Openings) {

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The widest door looked for: a double door. Wider gaps with an arc in them are something else.
+constexpr double kMaxDoorMetres = 1.6;
+
 cv::Mat Rect(int w, int h)
 {
     return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(std::max(1, w), std::max(1, h)));
@@ -353,7 +356,7 @@ bool TWallSearch::ClassifyGap(const TFoundWall& piece, double from, double to, T
             }
         }
     }
-    if (best > 0) {
+    if (best > 0 && g <= Px(kMaxDoorMetres)) {
         out.Window = false;
         out.Confidence = best;
         return true;
@@ -361,9 +364,73 @@ bool TWallSearch::ClassifyGap(const TFoundWall& piece, double from, double to, T
     return false;
 }
 
+bool TWallSearch::ClassifyGaps(const TFoundWall& piece, double from, double to,
+                               std::vector<TFoundOpening>& out) const
+{
+    out.clear();
+    TFoundOpening one;
+    if (ClassifyGap(piece, from, to, one)) {
+        out.push_back(one);
+        return true;
+    }
+    // A window and a door with a short piece of wall between them, too short to be found as wall
+    // (two lines and two jambs in a double-line drawing): the gap is cut at the jamb lines across
+    // the wall, and each part must be an opening or a piece of wall between its faces.
+    const double t = piece.Thickness, c = piece.Across;
+    const auto ink = [&](double along, double across) {
+        const int x = int(std::floor(piece.Level ? along : across)),
+                  y = int(std::floor(piece.Level ? across : along));
+        return x >= 0 && y >= 0 && x < fInk.cols && y < fInk.rows && fInk.at<uchar>(y, x) != 0;
+    };
+    const auto share = [&](auto&& onAt, double a, double b) {
+        int on = 0, total = 0;
+        for (double v = a; v < b; v += 1, ++total)
+            on += onAt(v);
+        return total > 0 ? double(on) / total : 0.0;
+    };
+    std::vector<double> cuts = {from};
+    for (double a = from + 3.5; a < to - 3; a += 1) {
+        const double across = share([&](double v) { return ink(a, v) || ink(a - 1, v) || ink(a + 1, v); },
+                                    c - t / 2 + 1, c + t / 2 - 1);
+        if (across < 0.85)
+            continue;
+        if (a - cuts.back() > 3)
+            cuts.push_back(a);
+        else
+            cuts.back() = (cuts.back() + a) / 2;
+    }
+    cuts.push_back(to);
+    if (cuts.size() < 3)
+        return false;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const double a = cuts[k], b = cuts[k + 1];
+        if (b - a < 4)
+            continue;
+        const auto face = [&](int side) {
+            return share(
+                [&](double v) {
+                    return ink(v, c + side * t / 2) || ink(v, c + side * t / 2 - 1) ||
+                           ink(v, c + side * t / 2 + 1);
+                },
+                a + 1.5, b - 1);
+        };
+        if (face(1) >= 0.8 && face(-1) >= 0.8 &&
+            share([&](double v) { return ink(v, c); }, a + 1.5, b - 1) < 0.5)
+            continue; // a piece of wall
+        TFoundOpening part;
+        if (!ClassifyGap(piece, a, b, part)) {
+            out.clear();
+            return false;
+        }
+        out.push_back(part);
+    }
+    return !out.empty();
+}
+
 void TWallSearch::FindOpenings()
 {
-    const int minGap = Px(0.4), maxGap = Px(fOptions.MaxOpeningMetres);
+    // A gap may hold a window and a door with a short piece of wall between them.
+    const int minGap = Px(0.4), maxGap = Px(1.6 * fOptions.MaxOpeningMetres);
     // The wall found at a point past a gap: a piece in line (joined through the opening) or one
     // across (the piece runs on to its centre line).
     const auto pieceAt = [&](const TFoundWall& self, double along) -> TFoundWall* {
@@ -388,16 +455,20 @@ void TWallSearch::FindOpenings()
                 TFoundWall& p = fPieces[i];
                 if (p.Dead)
                     break;
-                const double start = end > 0 ? p.To : p.From;
+                // The mask may run on a little past the piece's end (a jamb line, a blurred edge).
+                double start = end > 0 ? p.To : p.From;
                 double s = start + end * 0.5;
+                while (std::abs(s - start) <= p.Thickness && MaskAt(s, p.Across, p.Level))
+                    s += end;
+                start = s - end * 0.5;
                 while (std::abs(s - start) <= maxGap && !MaskAt(s, p.Across, p.Level))
                     s += end;
                 const double gap = std::abs(s - start);
                 if (gap < minGap || gap > maxGap)
                     break;
                 const double hit = end > 0 ? std::floor(s) : std::floor(s) + 1;
-                TFoundOpening opening;
-                if (!ClassifyGap(p, std::min(start, hit), std::max(start, hit), opening))
+                std::vector<TFoundOpening> found;
+                if (!ClassifyGaps(p, std::min(start, hit), std::max(start, hit), found))
                     break;
                 TFoundWall* q = pieceAt(p, s);
                 if (q && q->Level == p.Level) {
@@ -415,7 +486,7 @@ void TWallSearch::FindOpenings()
                 } else {
                     (end > 0 ? p.To : p.From) = hit;
                 }
-                fOpenings.push_back(opening);
+                fOpenings.insert(fOpenings.end(), found.begin(), found.end());
             }
         }
     }
@@ -449,9 +520,17 @@ void TWallSearch::JoinCorners()
                 }
             }
             // Never turn a piece round: a short stub between two walls keeps its length.
-            if (best && (end > 0 ? best->Across > p.From : best->Across < p.To))
+            if (best && (end > 0 ? best->Across > p.From : best->Across < p.To)) {
                 at = best->Across;
+                p.Joined = true;
+                const_cast<TFoundWall*>(best)->Joined = true;
+            }
         }
     }
-    std::erase_if(fPieces, [](const TFoundWall& p) { return p.To - p.From < 1; });
+    // A short piece joined to no other wall is a thick stroke of something else (a bold letter of
+    // a title, a filled arrow), not a wall: walls stand in a connected network.
+    const double alone = Px(1.5);
+    std::erase_if(fPieces, [&](const TFoundWall& p) {
+        return p.To - p.From < 1 || (!p.Joined && p.To - p.From < alone);
+    });
 }

@@ -19,7 +19,8 @@ struct TFoundWall
     double From = 0, To = 0;
     double Thickness = 0;
     double Confidence = 1;
-    bool Dead = false; // merged into another
+    bool Dead = false;   // merged into another
+    bool Joined = false; // meets another piece at a corner or a T
 };
 
 // A door or window between From and To along a piece's centre line.
@@ -67,6 +68,8 @@ private:
     bool MaskAt(double along, double across, bool level) const;
     // Looks at the gap of a piece between from and to: a door, a window, or nothing.
     bool ClassifyGap(const TFoundWall& piece, double from, double to, TFoundOpening& out) const;
+    // The same for a gap that may hold several openings with short pieces of wall between them.
+    bool ClassifyGaps(const TFoundWall& piece, double from, double to, std::vector<TFoundOpening>& out) const;
 
     cv::Mat fInk;  // 255 where the picture is dark
     cv::Mat fMask; // 255 where wall
