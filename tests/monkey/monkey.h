@@ -108,6 +108,12 @@ std::string FaultKind(const std::string& fault);
 std::vector<TMonkeyStep> ShrinkMonkey(std::vector<TMonkeyStep> steps, const std::string& kind,
                                       std::chrono::steady_clock::time_point deadline);
 
+// The monkey's choices: a number in lo..hi, a chance in percent, a text a user may type into a room
+// name (ordinary, long, empty, right to left, emoji, control characters, a lone surrogate).
+int MonkeyPick(std::mt19937_64& rng, int lo, int hi);
+bool MonkeyChance(std::mt19937_64& rng, int percent);
+QString MonkeyText(std::mt19937_64& rng);
+
 // The budget of the random run, from the command line or the environment.
 struct TMonkeyBudget
 {
