@@ -1419,4 +1419,228 @@ Floor plans for estate agents: draw the walls, put in doors, windows and furnitu
         <translation>The file cannot be read</translation>
     </message>
 </context>
+<context>
+    <name>Cad</name>
+    <message>
+        <source>%1 个图元的坐标无效或过大，已略去</source>
+        <translation>%1 entities with invalid or huge coordinates were left out</translation>
+    </message>
+    <message>
+        <source>%1 个房间名不在墙体围成的区域内，未导入</source>
+        <translation>%1 room names lie outside the walls and were not imported</translation>
+    </message>
+    <message>
+        <source>%1 段文字含有无法按代码页 %2 解码的字节，已用 � 代替</source>
+        <translation>%1 texts hold bytes that do not decode in code page %2; they show as �</translation>
+    </message>
+    <message>
+        <source>不是 DXF 文件：开头没有 SECTION</source>
+        <translation>Not a DXF file: it does not begin with a SECTION</translation>
+    </message>
+    <message>
+        <source>不认识图纸的代码页 %1，文字按 UTF-8 或西文读入</source>
+        <translation>Unknown code page %1: texts were read as UTF-8 or Western</translation>
+    </message>
+    <message>
+        <source>内存不足，无法读入这张图纸</source>
+        <translation>Not enough memory to read this drawing</translation>
+    </message>
+    <message>
+        <source>图块 %1 引用了自身，这一引用已略去</source>
+        <translation>Block %1 refers to itself; that reference was left out</translation>
+    </message>
+    <message>
+        <source>图块 %1 的阵列过大（%2 × %3），已略去</source>
+        <translation>The array of block %1 is too large (%2 × %3) and was left out</translation>
+    </message>
+    <message>
+        <source>图块展开后图元过多：只读入了前 %1 个</source>
+        <translation>Too many entities once the blocks are expanded: only the first %1 were read</translation>
+    </message>
+    <message>
+        <source>图块嵌套超过 %1 层，更深的部分已略去</source>
+        <translation>Blocks nested deeper than %1 levels: the deeper parts were left out</translation>
+    </message>
+    <message>
+        <source>图纸单位（$INSUNITS = %1）不是长度单位，按毫米读入</source>
+        <translation>The drawing's units ($INSUNITS = %1) are no length; read as millimetres</translation>
+    </message>
+    <message>
+        <source>图纸过大：超过 %1 个图元</source>
+        <translation>The drawing is too large: more than %1 entities</translation>
+    </message>
+    <message>
+        <source>墙体图层以外的 %1 条线（家具、尺寸、轴线等）未导入</source>
+        <translation>%1 lines outside the wall layers (furniture, dimensions, axes, ...) were not imported</translation>
+    </message>
+    <message>
+        <source>已取消读入</source>
+        <translation>Reading cancelled</translation>
+    </message>
+    <message>
+        <source>引用了不存在的图块 %1</source>
+        <translation>A reference to block %1, which the drawing does not have</translation>
+    </message>
+    <message>
+        <source>按图纸单位计，这套房约 %1 平方米，单位可能不对</source>
+        <translation>In the drawing's units the flat measures about %1 m²; the units may be wrong</translation>
+    </message>
+    <message>
+        <source>文件不完整（在第 %1 行中断）：只读入了中断前的部分</source>
+        <translation>The file is incomplete (it breaks off at line %1): only what comes before was read</translation>
+    </message>
+    <message>
+        <source>文件中有一节没有结束（缺少 ENDSEC）</source>
+        <translation>A section of the file is never closed (ENDSEC missing)</translation>
+    </message>
+    <message>
+        <source>文件过大（超过 %1 MB），未读入</source>
+        <translation>The file is too large (over %1 MB) and was not read</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1</source>
+        <translation>Cannot write the file %1</translation>
+    </message>
+    <message>
+        <source>无法打开文件 %1</source>
+        <translation>Cannot open the file %1</translation>
+    </message>
+    <message>
+        <source>未读入的图元类型：%1</source>
+        <translation>Entity types not read: %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行应是组码，却是“%2”：文件已损坏或不是 DXF 文件</source>
+        <translation>Line %1 should hold a group code but holds “%2”: the file is damaged or not a DXF file</translation>
+    </message>
+    <message>
+        <source>读取图纸超过了 %1 秒的时限，已停止</source>
+        <translation>Reading the drawing took longer than %1 seconds and was stopped</translation>
+    </message>
+    <message>
+        <source>这是 DWG 文件，不是 DXF：请在 CAD 程序中另存为 DXF</source>
+        <translation>This is a DWG file, not DXF: save it as DXF in your CAD program</translation>
+    </message>
+    <message>
+        <source>这是二进制 DXF 文件，暂不支持：请在 CAD 程序中另存为 ASCII DXF</source>
+        <translation>Binary DXF is not supported: save it as ASCII DXF in your CAD program</translation>
+    </message>
+    <message>
+        <source>所选图层上没有找到成对的平行线（相距 6-50 厘米）：请选择画墙线的图层</source>
+        <translation>No pairs of parallel lines 6-50 cm apart on the chosen layers: choose the layers the walls are drawn on</translation>
+    </message>
+</context>
+<context>
+    <name>TCadTool</name>
+    <message>
+        <source>%1：找到 %2 面墙、%3 个门窗、%4 个房间名；请接受或放弃</source>
+        <translation>%1: %2 walls, %3 doors and windows, %4 room names found; accept or reject them</translation>
+    </message>
+    <message>
+        <source>AutoCAD 2000 DXF (*.dxf)</source>
+        <translation>AutoCAD 2000 DXF (*.dxf)</translation>
+    </message>
+    <message>
+        <source>AutoCAD R12 DXF (*.dxf)</source>
+        <translation>AutoCAD R12 DXF (*.dxf)</translation>
+    </message>
+    <message>
+        <source>CAD 图纸</source>
+        <translation>CAD drawing</translation>
+    </message>
+    <message>
+        <source>DXF 图纸 (*.dxf *.DXF);;所有文件 (*)</source>
+        <translation>DXF drawings (*.dxf *.DXF);;All files (*)</translation>
+    </message>
+    <message>
+        <source>从 DXF 图纸中识别墙体、门窗和房间名</source>
+        <translation>Find the walls, doors, windows and room names in a DXF drawing</translation>
+    </message>
+    <message>
+        <source>分米</source>
+        <translation>decimetres</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>centimetres</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>millimetres</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>metres</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inches</translation>
+    </message>
+    <message>
+        <source>英尺</source>
+        <translation>feet</translation>
+    </message>
+    <message>
+        <source>勾选画墙线的图层（相距 6-50 厘米的成对平行线会成为墙体）：</source>
+        <translation>Tick the layers the walls are drawn on (pairs of parallel lines 6-50 cm apart become walls):</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>图纸单位</source>
+        <translation>Drawing units</translation>
+    </message>
+    <message>
+        <source>导入 CAD 图纸</source>
+        <translation>Import CAD drawing</translation>
+    </message>
+    <message>
+        <source>导入 CAD…</source>
+        <translation>Import CAD…</translation>
+    </message>
+    <message>
+        <source>导出 CAD 图纸</source>
+        <translation>Export CAD drawing</translation>
+    </message>
+    <message>
+        <source>导出 CAD…</source>
+        <translation>Export CAD…</translation>
+    </message>
+    <message>
+        <source>已导出 %1</source>
+        <translation>Exported %1</translation>
+    </message>
+    <message>
+        <source>把户型图导出为 DXF 图纸（毫米）</source>
+        <translation>Export the plan as a DXF drawing (millimetres)</translation>
+    </message>
+    <message>
+        <source>按图纸的单位（%1）计，这套房约 %2 平方米，不像一套住宅。
+按%3读入吗？</source>
+        <translation>In the drawing's units (%1) the flat measures about %2 m², which is unlike a flat.
+Read it in %3?</translation>
+    </message>
+    <message>
+        <source>无法导入 %1：%2。户型图没有改变。</source>
+        <translation>Cannot import %1: %2. The plan is unchanged.</translation>
+    </message>
+    <message>
+        <source>正在读取 %1…</source>
+        <translation>Reading %1…</translation>
+    </message>
+    <message>
+        <source>没有选择墙体图层</source>
+        <translation>No wall layer chosen</translation>
+    </message>
+    <message>
+        <source>选择墙体图层</source>
+        <translation>Choose the wall layers</translation>
+    </message>
+    <message>
+        <source>（关闭）</source>
+        <translation> (off)</translation>
+    </message>
+</context>
 </TS>
