@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -268,6 +269,24 @@ TEST_F(UnderlayToolTest, ARectangleDraggedOverTheProposalTakesWhatLiesInIt)
     proposals.Reject();
     EXPECT_FALSE(proposals.Showing());
     EXPECT_EQ(Walls(), taken);
+}
+
+TEST_F(UnderlayToolTest, CancelInTheProgressDialogDropsWhatWasFound)
+{
+    Import(FlatPicture());
+    tool().Recognise();
+    auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("RecognitionProgress"));
+    ASSERT_NE(progress, nullptr);
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!tool().Recognising(), 60000);
+    EXPECT_FALSE(tool().Proposals().Showing());
+    EXPECT_EQ(tool().LastMessage(), QStringLiteral("已取消识别"));
+    EXPECT_EQ(Walls(), 0);
+    // The next run is not cancelled by the dialog closing at its end.
+    Recognise();
+    EXPECT_TRUE(tool().Proposals().Showing()) << tool().LastMessage().toStdString();
 }
 
 TEST_F(UnderlayToolTest, APictureWithoutWallsProposesNothing)

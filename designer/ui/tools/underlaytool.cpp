@@ -262,14 +262,15 @@ TUnderlayTool::TUnderlayTool(THouseDesigner& window)
     d->CornerBar->move(8, 8);
     d->CornerBar->hide();
 
-    // The menu, before 帮助.
+    // A menu of its own at the end of 文件, beside opening and saving plans.
     fMenu = new QMenu(tr("底图(&U)"), &window);
     fMenu->setObjectName(QStringLiteral("底图"));
-    QAction* before = nullptr;
-    for (QAction* a : window.menuBar()->actions())
-        if (a->menu() && a->menu()->objectName() == QStringLiteral("帮助"))
-            before = a;
-    window.menuBar()->insertMenu(before, fMenu);
+    const QList<QAction*> menus = window.menuBar()->actions();
+    if (QMenu* file = menus.isEmpty() ? nullptr : menus.first()->menu()) {
+        QAction* exit = window.Action(TActionId::actFileExit);
+        file->insertMenu(file->actions().contains(exit) ? exit : nullptr, fMenu);
+        file->insertSeparator(file->actions().contains(exit) ? exit : nullptr);
+    }
     auto add = [&](const QString& text, const char* name, auto slot, bool needsUnderlay) {
         QAction* a = fMenu->addAction(text);
         a->setObjectName(QLatin1String(name));
@@ -312,6 +313,10 @@ TUnderlayTool::TUnderlayTool(THouseDesigner& window)
     bar->setMovable(false);
     bar->addAction(import);
     bar->addAction(recognise);
+    // A screen reader reads a button by its command's caption.
+    for (QAction* a : {import, recognise})
+        if (QWidget* button = bar->widgetForAction(a))
+            button->setAccessibleName(a->text());
     UpdateActions();
 }
 
@@ -691,14 +696,13 @@ void TUnderlayTool::Recognise()
             return !job->Cancel;
         });
     });
-    if (!Scripted) {
-        d->Progress = new QProgressDialog(tr("正在识别墙体..."), tr("取消"), 0, 100, &fWindow);
-        d->Progress->setWindowModality(Qt::WindowModal);
-        d->Progress->setMinimumDuration(300);
-        d->Progress->setAutoClose(false);
-        d->Progress->setAutoReset(false);
-        connect(d->Progress, &QProgressDialog::canceled, this, [this] { CancelRecognition(); });
-    }
+    d->Progress = new QProgressDialog(tr("正在识别墙体..."), tr("取消"), 0, 100, &fWindow);
+    d->Progress->setObjectName(QStringLiteral("RecognitionProgress"));
+    d->Progress->setWindowModality(Qt::WindowModal);
+    d->Progress->setMinimumDuration(300);
+    d->Progress->setAutoClose(false);
+    d->Progress->setAutoReset(false);
+    connect(d->Progress, &QProgressDialog::canceled, this, [this] { CancelRecognition(); });
     d->Poll = new QTimer(this);
     d->Poll->setInterval(50);
     connect(d->Poll, &QTimer::timeout, this, [this] {
@@ -707,10 +711,13 @@ void TUnderlayTool::Recognise()
     });
     d->Poll->start();
     connect(d->Thread, &QThread::finished, this, [this, job, id] {
+        // Read before the dialog goes: closing a progress dialog reports a cancel.
+        const bool cancelled = job->Cancel;
         d->Poll->stop();
         d->Poll->deleteLater();
         d->Poll = nullptr;
         if (d->Progress) {
+            d->Progress->disconnect(this);
             d->Progress->close();
             d->Progress->deleteLater();
         }
@@ -718,7 +725,7 @@ void TUnderlayTool::Recognise()
         d->Thread = nullptr;
         d->Job.reset();
         UpdateActions();
-        if (job->Cancel) {
+        if (cancelled) {
             Tell(tr("已取消识别"), false);
             return;
         }
