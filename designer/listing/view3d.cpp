@@ -114,17 +114,6 @@ std::vector<TPoly> Difference(const TPoly& a, const TPoly& b)
     return pieces;
 }
 
-bool Inside(const TPoly& p, V2 q)
-{
-    for (size_t i = 0; i < p.size(); ++i) {
-        V2 n;
-        double c;
-        if (EdgeNormal(p, i, n, c) && Dot(n, q) > c - 1e-9)
-            return false;
-    }
-    return p.size() >= 3;
-}
-
 // Whether the convex polygons overlap by more than a shared edge.
 bool Overlap(const TPoly& a, const TPoly& b)
 {
@@ -726,24 +715,40 @@ std::vector<int> PaintOrder(const std::vector<TBlock>& blocks, const TView& view
     return out;
 }
 
-// Whether the upright face on edge e of block i, from z0 to z1, lies against another block that is
-// solid there (two pieces of one wall, a wall's end inside another wall): it never shows.
+// Whether the upright face on edge a-b of block i, from z0 to z1, lies against other blocks that are
+// solid there along its whole length (two pieces of one wall, a wall's end inside another wall): it
+// never shows. A face only partly against another block (a wall where a partition meets it) shows.
 bool Hidden(const std::vector<TBlock>& blocks, const TBlockGrid& grid, size_t i, V2 a, V2 b, V2 normal,
             double z0, double z1)
 {
-    const V2 probe = (a + b) * 0.5 + normal * 0.05;
-    bool hidden = false;
-    grid.Near(TPoly{probe}, [&](int j) {
-        if (hidden || size_t(j) == i)
+    // The edge just outside the face, and the stretches of it inside solid neighbours.
+    const V2 from = a + normal * 0.05, to = b + normal * 0.05;
+    std::vector<std::pair<double, double>> covered;
+    const V2 d = to - from;
+    const double length2 = Dot(d, d);
+    if (length2 <= 0)
+        return true;
+    grid.Near(TPoly{from, to}, [&](int j) {
+        if (size_t(j) == i)
             return;
         const TBlock& other = blocks[size_t(j)];
-        if (!Inside(other.Foot, probe))
-            return;
+        bool solid = false;
         for (const TSlab& s : other.Slabs)
-            if (!s.Glass && !s.Panes && s.Z0 <= z0 + 1e-6 && s.Z1 >= z1 - 1e-6)
-                hidden = true;
+            solid = solid || (!s.Glass && !s.Panes && s.Z0 <= z0 + 1e-6 && s.Z1 >= z1 - 1e-6);
+        V2 p = from, q = to;
+        if (!solid || !ClipSegment(other.Foot, p, q))
+            return;
+        const double t0 = Dot(p - from, d) / length2, t1 = Dot(q - from, d) / length2;
+        covered.emplace_back(std::min(t0, t1), std::max(t0, t1));
     });
-    return hidden;
+    std::sort(covered.begin(), covered.end());
+    double reach = 0;
+    for (const auto& [t0, t1] : covered) {
+        if (t0 > reach + 1e-6)
+            return false;
+        reach = std::max(reach, t1);
+    }
+    return reach >= 1 - 1e-6;
 }
 
 TBuilt Build(TGraphControl& graph, const TPlanAreas& areas, const QRectF& target, const TView3DOptions& o)

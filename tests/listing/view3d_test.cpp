@@ -371,6 +371,29 @@ TEST_F(View3DTest, TheFlatFillsTheTargetWithinItsMargin)
         }
 }
 
+// A partition meeting a wall: the wall's face stays, whether the partition meets it in the middle,
+// off it or at its end.
+TEST(View3D, AWallFaceShowsBesideAPartitionMeetingIt)
+{
+    for (const int at : {300, 240, 104}) {
+        SCOPED_TRACE(at);
+        TGraphControl g;
+        Wall(g, {{100, 100}, {500, 100}}, 8);
+        Wall(g, {{at, 100}, {at, 300}}, 4);
+        TView3DOptions o;
+        o.AngleDeg = 0; // looking at the wall's face toward +y, the side the partition stands on
+        const TView3DScene scene = BuildView3D(g, MeasurePlan(g), QRectF(0, 0, 600, 400), o);
+        double shown = 0;
+        for (const TView3DFace& f : scene.Faces)
+            if (f.Kind == TView3DFaceKind::fkWallSide && f.Corners[0].Y == 104 && f.Corners[1].Y == 104)
+                shown += std::abs(f.Corners[1].X - f.Corners[0].X);
+        // The whole face, 408 units with the wall's square ends: the partition, in front of it,
+        // covers its own stretch.
+        EXPECT_NEAR(shown, 408, 1e-6);
+        EXPECT_GE(ExpectBackToFront(scene), 1);
+    }
+}
+
 TEST(View3D, AnEmptyPlanDrawsTheBackgroundOnly)
 {
     TGraphControl g;
