@@ -58,7 +58,7 @@ std::string Json(std::u16string_view text)
 std::string Num(double v)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    std::snprintf(buf, sizeof buf, "%.6g", v == 0 ? 0.0 : v); // no "-0"
     return buf;
 }
 
