@@ -321,6 +321,51 @@ TEST(UnderlayLanguage, TheMenuAndTheMessagesSpeakEnglishUnderAnEnglishLocale)
 
 } // namespace
 
+TEST_F(UnderlayToolTest, APhotographedPageIsMadeFlatByItsFourCorners)
+{
+    // A light page seen at a slant on a dark table.
+    QImage photo(900, 700, QImage::Format_RGB32);
+    photo.fill(QColor(60, 50, 40));
+    {
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(235, 235, 230));
+        p.drawPolygon(
+            QPolygonF({QPointF(150, 100), QPointF(760, 140), QPointF(800, 620), QPointF(110, 580)}));
+    }
+    Import(photo);
+    TGraphNode& u = *FindUnderlay(Graph());
+    tool().Begin(TUnderlayTool::TMode::tmCorners);
+    EXPECT_TRUE(
+        window.Canvas().ClientWidget()->findChild<QWidget*>(QStringLiteral("CornerBar"))->isVisible());
+    const TPageCorners found = tool().Corners();
+    EXPECT_NEAR(found[0].x(), 150, 8);
+    EXPECT_NEAR(found[0].y(), 100, 8);
+    EXPECT_NEAR(found[2].x(), 800, 8);
+    EXPECT_NEAR(found[2].y(), 620, 8);
+
+    // Corners dragged into a bow tie are refused, the picture as it was.
+    tool().SetCorners({found[0], found[2], found[1], found[3]});
+    EXPECT_FALSE(tool().ApplyCorners());
+    EXPECT_FALSE(tool().LastMessage().isEmpty());
+    EXPECT_EQ(UnderlayImage(u).size(), QSize(900, 700));
+
+    tool().SetCorners(found);
+    ASSERT_TRUE(tool().ApplyCorners());
+    EXPECT_EQ(window.Undo().UndoText(), QStringLiteral("透视校正"));
+    const QImage flat = UnderlayImage(u);
+    EXPECT_NEAR(flat.width(), 690, 15);
+    EXPECT_NEAR(flat.height(), 480, 15);
+    // Page all over: nothing of the table is left at the edges.
+    for (const QPoint p : {QPoint(5, 5), QPoint(flat.width() - 6, 5), QPoint(5, flat.height() - 6),
+                           QPoint(flat.width() - 6, flat.height() - 6)})
+        EXPECT_GT(qGray(flat.pixel(p)), 180) << p.x() << "," << p.y();
+    EXPECT_FALSE(UnderlaySettingsOf(u).Calibrated());
+    window.Undo().Undo();
+    EXPECT_EQ(UnderlayImage(*FindUnderlay(Graph())).size(), QSize(900, 700));
+}
+
 TEST_F(UnderlayToolTest, ThePictureExportIsThePlanAlone)
 {
     Import(FlatPicture());
