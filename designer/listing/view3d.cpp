@@ -357,7 +357,7 @@ void AddOpenGaps(const TGraphObjectList& all, std::vector<TFloor>& floors)
     if (walls.empty())
         return;
     try {
-        wallbodies::TBudget budget(0.5, TAreaOptions().MaxRegions);
+        wallbodies::TBudget budget(TAreaOptions().BudgetSeconds, TAreaOptions().MaxRegions);
         for (const wallbodies::TPiece& piece :
              wallbodies::BuildPieces(walls, TAreaOptions().DoorGapUnits, budget)) {
             if (piece.Wall >= 0)
