@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -423,7 +424,36 @@ TEST_F(DraftingTest, FpdtoolDraftsAndDrawsTheViewAsTheDialogDoes)
             RenderListing(loaded, MeasurePlan(loaded), c.Options).convertToFormat(QImage::Format_RGB32);
         const QImage written = QImage(out).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(written.size(), expected.size());
-        EXPECT_TRUE(written == expected);
+        // The 3D view's own pixels are the 3D tests' business (view3d_test.cpp); here the picture
+        // round it must be the dialog's, and the view must be there.
+        QRect view;
+        if (c.Options.View == TListingView::lv3D) {
+            view = LayoutListing(QSizeF(expected.size()), ListingModel(MeasurePlan(loaded), c.Options),
+                                 c.Options)
+                       .Plan.toAlignedRect();
+            int ink = 0;
+            for (int y = view.top(); y <= view.bottom(); y += 4)
+                for (int x = view.left(); x <= view.right(); x += 4)
+                    ink += qGray(written.pixel(x, y)) < 200 ? 1 : 0;
+            EXPECT_GT(ink, 500);
+        }
+        bool same = true;
+        for (int y = 0; y < written.height() && same; ++y)
+            for (int x = 0; x < written.width() && same; ++x)
+                same = view.contains(x, y) || written.pixel(x, y) == expected.pixel(x, y);
+        if (!same) {
+            // Where they differ, for the failure's message.
+            QRect differ;
+            for (int y = 0; y < written.height(); ++y)
+                for (int x = 0; x < written.width(); ++x)
+                    if (!view.contains(x, y) && written.pixel(x, y) != expected.pixel(x, y))
+                        differ |= QRect(x, y, 1, 1);
+            ADD_FAILURE() << "pixels differ within " << differ.x() << "," << differ.y() << " "
+                          << differ.width() << "x" << differ.height();
+            if (!qEnvironmentVariableIsEmpty("DOMIPLAN_KEEP_FAILED"))
+                expected.save(QString::fromUtf8(qgetenv("DOMIPLAN_KEEP_FAILED")) + QLatin1String(c.Name) +
+                              QStringLiteral(".png"));
+        }
     }
     // Wrong values are refused with the exit code of a wrong command line.
     for (const QStringList& bad : {QStringList{"--style", "blueprint"}, QStringList{"--view", "side"},
@@ -503,5 +533,81 @@ TEST_F(DraftingTest, EveryStyleLooksAsItDid)
             }
         // Under half a percent of the pixels may differ by more than the tolerance.
         EXPECT_LT(differing, half.width() * half.height() / 200) << differing;
+    }
+}
+
+TEST(DraftingPlans, OddPlansAreDraftedWithoutFailingAndChainsStillAddUp)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::vector<std::pair<TPoints, int>> Walls;
+        bool Rooms;
+    };
+    const TCase cases[] = {
+        {"empty", {}, false},
+        {"hairline walls", {{{{0, 0}, {300, 0}, {300, 200}, {0, 200}, {0, 0}}, 1}}, true},
+        {"slanted", {{{{0, 0}, {300, 0}, {360, 200}, {0, 200}, {0, 0}}, 8}}, true},
+        {"open wall, no room", {{{{0, 0}, {400, 0}, {400, 250}}, 8}}, false},
+        {"negative coordinates",
+         {{{{-500, -300}, {-100, -300}, {-100, 0}, {-500, 0}, {-500, -300}}, 12}},
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGraphControl g;
+        for (const auto& [points, width] : c.Walls)
+            static_cast<TWallLine*>(g.InsertLink(points, &TWallLine::ClassInfo))->Pen().SetWidth(width);
+        if (c.Rooms) {
+            const TRect b = [&] {
+                TRect r = NoAreaRect;
+                for (const TPoint& p : c.Walls.front().first)
+                    r = {std::min(r.Left, p.X), std::min(r.Top, p.Y), std::max(r.Right, p.X),
+                         std::max(r.Bottom, p.Y)};
+                return r;
+            }();
+            const int x = (b.Left + b.Right) / 2, y = (b.Top + b.Bottom) / 2;
+            TGraphNode::CreateNew<TFPTextBoxNode>(&g, {x - 50, y - 20, x + 50, y + 20})->SetText(u"卧室");
+        }
+        const TPlanAreas areas = MeasurePlan(g);
+        EXPECT_EQ(areas.HasRooms(), c.Rooms);
+        TListingOptions o;
+        o.Style = TListingStyle::lsDrafting;
+        o.WallFill = TWallFill::wfHatched;
+        o.Preset = TListingPreset::lp1420x800;
+        EXPECT_EQ(RenderListing(g, areas, o).size(), QSize(1420, 800));
+        const TDimensionLayout layout = ListingDimensions(g, areas, o, {1420, 800});
+        for (const TDimensionChain& chain : layout.Chains) {
+            int sum = 0;
+            for (size_t i = 0; i + 1 < chain.Ticks.size(); ++i)
+                sum += chain.Millimetres(i);
+            EXPECT_EQ(sum, chain.Total());
+        }
+        EXPECT_EQ(layout.Chains.empty(), c.Walls.empty());
+    }
+}
+
+TEST_F(DraftingTest, PdfAndSvgAreDraftedAsVectors)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    fOptions.WallFill = TWallFill::wfHatched;
+    fOptions.TitleBlock = true;
+    for (const char* name : {"flat.pdf", "flat.svg"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file(dir.filePath(QString::fromUtf8(name)).toStdString());
+        ASSERT_TRUE(ListingFormatOf(file, fOptions.Format));
+        SaveListing(fGraph, fAreas, fOptions, file);
+        QFile f(PathQ(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_GT(bytes.size(), 10000);
+        if (fOptions.Format == TListingFormat::lfSvg) {
+            // The dimension figures are text, not pixels.
+            EXPECT_TRUE(bytes.contains(">12000<")) << "no overall figure as text";
+            EXPECT_GT(bytes.count("<path"), 5) << "the walls and chains came as a picture";
+        } else {
+            EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        }
     }
 }
