@@ -538,6 +538,10 @@
         <translation>Exported %1</translation>
     </message>
     <message>
+        <source>户型图太大，无法导出为一张图片：它会有 %1 x %2 像素，最多 16384 x 16384 像素、256 MB。请用“导出房源图片”按尺寸导出。</source>
+        <translation>The plan is too large to export as one picture: it would be %1 x %2 pixels, and at most 16384 x 16384 pixels and 256 MB can be exported. Use “Listing picture” to export it at a size of your choice.</translation>
+    </message>
+    <message>
         <source>修改文字</source>
         <translation>Change text</translation>
     </message>
@@ -957,6 +961,66 @@ Floor plans for estate agents: draw the walls, put in doors, windows and furnitu
         <source>（无）</source>
         <translation>(none)</translation>
     </message>
+    <message>
+        <source>平面图</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>立体图</source>
+        <translation>3D view</translation>
+    </message>
+    <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>俯角</source>
+        <translation>Tilt</translation>
+    </message>
+    <message>
+        <source>制图风格（尺寸线，墙体，门窗图例）</source>
+        <translation>Drafting (dimension chains, walls, door and window symbols)</translation>
+    </message>
+    <message>
+        <source>地面浅色</source>
+        <translation>Light floor colours</translation>
+    </message>
+    <message>
+        <source>无填充</source>
+        <translation>No fill</translation>
+    </message>
+    <message>
+        <source>地板与地砖</source>
+        <translation>Wood and tiles</translation>
+    </message>
+    <message>
+        <source>墙体涂黑</source>
+        <translation>Solid walls</translation>
+    </message>
+    <message>
+        <source>墙体斜线</source>
+        <translation>Hatched walls</translation>
+    </message>
+    <message>
+        <source>制图</source>
+        <translation>Drafting</translation>
+    </message>
+    <message>
+        <source>房间内标注面积</source>
+        <translation>Area in each room</translation>
+    </message>
+    <message>
+        <source>图框与标题栏</source>
+        <translation>Frame and title block</translation>
+    </message>
+    <message>
+        <source>全部导出</source>
+        <translation>Export all</translation>
+    </message>
 </context>
 <context>
     <name>Rooms</name>
@@ -1097,6 +1161,41 @@ Floor plans for estate agents: draw the walls, put in doors, windows and furnitu
     <message>
         <source>识别底图中的文字和数字</source>
         <translation>Reading names and figures in underlays</translation>
+    </message>
+</context>
+<context>
+    <name>TView3DWindow</name>
+    <message>
+        <source>立体图</source>
+        <translation>3D View</translation>
+    </message>
+    <message>
+        <source>户型的立体图，拖动鼠标转动</source>
+        <translation>The flat in 3D; drag to turn it</translation>
+    </message>
+    <message>
+        <source>向左转</source>
+        <translation>Turn Left</translation>
+    </message>
+    <message>
+        <source>向右转</source>
+        <translation>Turn Right</translation>
+    </message>
+    <message>
+        <source>剖切</source>
+        <translation>Cut Away</translation>
+    </message>
+    <message>
+        <source>墙体在1.2米处剖开，看清房间</source>
+        <translation>Cut the walls at 1.2 m to see into the rooms</translation>
+    </message>
+    <message>
+        <source>家具</source>
+        <translation>Furniture</translation>
+    </message>
+    <message>
+        <source>房间名称</source>
+        <translation>Room Names</translation>
     </message>
 </context>
 <context>
