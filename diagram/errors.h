@@ -2,6 +2,7 @@
 // the designer's event loop, so the wording of the messages below is part of the behaviour.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +49,18 @@ class EGraphInvalidOperation : public EGraphError
 public:
     EGraphInvalidOperation() : EGraphError(std::string(SCannotCreateLink)) {}
     using EGraphError::EGraphError;
+};
+
+// A picture of the graph (export, clipboard bitmap) larger than the output budget allows; carries
+// the size it would have had, so a program can say so in its own words.
+class EGraphPictureTooLarge : public EGraphInvalidOperation
+{
+public:
+    EGraphPictureTooLarge(const std::string& message, int64_t width, int64_t height)
+        : EGraphInvalidOperation(message), Width(width), Height(height)
+    {
+    }
+    int64_t Width, Height;
 };
 
 // A link point index outside 0..PointCount - 1.

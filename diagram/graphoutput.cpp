@@ -49,10 +49,11 @@ void CheckPictureBudget(const TPictureSize& size)
     if (size.Width <= kMaxPictureSide && size.Height <= kMaxPictureSide &&
         size.Width * size.Height <= kMaxPictureBytes / 4)
         return;
-    throw EGraphInvalidOperation(
+    throw EGraphPictureTooLarge(
         "The picture would be " + std::to_string(size.Width) + " x " + std::to_string(size.Height) +
-        " pixels; at most " + std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
-        " and " + std::to_string(kMaxPictureBytes >> 20) + " MB of pixels can be exported");
+            " pixels; at most " + std::to_string(kMaxPictureSide) + " x " + std::to_string(kMaxPictureSide) +
+            " and " + std::to_string(kMaxPictureBytes >> 20) + " MB of pixels can be exported",
+        size.Width, size.Height);
 }
 
 // Moves an object by an offset confined to the constraint bounds; true when it moved.

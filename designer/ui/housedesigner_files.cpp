@@ -24,6 +24,7 @@
 #include "designer/ui/recovery.h"
 #include "designer/ui/texts.h"
 #include "designer/ui/windowtext.h"
+#include "diagram/errors.h"
 #include "diagram/graphcontrol.h"
 #include "diagram/stream/stream.h"
 #include "platform/debug.h"
@@ -191,7 +192,18 @@ void THouseDesigner::FileExport()
         }
         if (!chosen)
             return;
-        const std::filesystem::path written = fDocument->Export(chosen->first, chosen->second);
+        std::filesystem::path written;
+        try {
+            written = fDocument->Export(chosen->first, chosen->second);
+        } catch (const EGraphPictureTooLarge& e) {
+            // The engine's words are English; the user is told in the interface language, with a way out.
+            throw std::runtime_error(
+                tr("户型图太大，无法导出为一张图片：它会有 %1 x %2 像素，最多 16384 x 16384 像素、"
+                   "256 MB。请用“导出房源图片”按尺寸导出。")
+                    .arg(e.Width)
+                    .arg(e.Height)
+                    .toStdString());
+        }
         statusBar()->showMessage(tr("已导出 %1").arg(PathQ(written)), 5000);
     });
 }

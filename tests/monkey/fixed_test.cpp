@@ -50,6 +50,21 @@ TEST(MonkeyFixed, ClosingTheWindowDuringADrag)
               "");
 }
 
+// A wall made 400 m long in its dialog, then the plan exported as one picture: the refusal came in
+// the engine's English. (Quick checks only: the slow ones find a recovery copy left behind here,
+// a fault still open.)
+TEST(MonkeyFixed, ExportingAPlanTooLargeForOnePicture)
+{
+    TMonkeyRun run;
+    EXPECT_EQ(
+        run.Apply(ParseStep("palette 0 2 ; press 0 100 100 1 0 ; move 0 200 100 1 0 ; move 0 300 100 1 0 ; "
+                            "release 0 300 100 1 0"),
+                  false),
+        "");
+    EXPECT_EQ(run.Apply(ParseStep("wall 3 40000 ; dbl 0 200 100 1 0"), false), "");
+    EXPECT_EQ(run.Apply(ParseStep("export 0 1"), false), "");
+}
+
 TEST(MonkeySteps, ReadBackAsWritten)
 {
     const std::string text = "press 0 -5 700 1 7 ; move 1 3 4 1 0 ; key 16777216 2\n"

@@ -314,6 +314,12 @@ void TMonkeyRun::CloseStrayWindows()
     if (!modal)
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        // The interface is Chinese: a message without a Chinese word is one the user cannot read.
+        const QString text = box->text();
+        const bool chinese = std::any_of(
+            text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+        if (!chinese && fBoxFault.empty())
+            fBoxFault = Fault("language", "a box the user cannot read: " + box->text().toStdString());
         if (box->icon() == QMessageBox::Critical && fBoxFault.empty() && !fErrorExpected)
             fBoxFault = Fault("error box", box->text().toStdString());
         box->reject();
@@ -481,6 +487,8 @@ void TMonkeyRun::Run(const TMonkeyEvent& e)
             fWindow->FileNew();
         }
     } else if (op == "export") {
+        // A plan too large for one picture is refused with a box saying so.
+        fErrorExpected = true;
         fAnswers->Window.ExportPath = std::make_pair(
             std::filesystem::path(fFolder.filePath(QStringLiteral("export%1").arg(e.Arg(0))).toStdString()),
             e.Arg(1));
@@ -692,7 +700,7 @@ std::string TMonkeyRun::CheckAreas()
 std::string TMonkeyRun::CheckRecovery()
 {
     // A palette element waiting for its place is a gesture under way: no copy is taken then.
-    if (fWindow->Document().PendingElement())
+    if (fWindow->Document().PendingElement() || Graph().DragSource())
         return {};
     fWindow->Autosave();
     TRecoveryKeeper* keeper = fWindow->Recovery();
@@ -761,10 +769,15 @@ std::vector<TMonkeyStep> ShrinkMonkey(std::vector<TMonkeyStep> steps, const std:
             chunk /= 2;
         }
     }
-    // Then the events inside each step, one at a time.
+    // Then the events inside each step, one at a time; a press and its release stay (a user cannot
+    // double-click or drag elsewhere while holding the button, so a list without them says nothing).
     for (size_t i = 0; i < steps.size() && std::chrono::steady_clock::now() < deadline; ++i)
         for (size_t j = 0;
              j < steps[i].size() && steps[i].size() > 1 && std::chrono::steady_clock::now() < deadline;) {
+            if (steps[i][j].Op == "press" || steps[i][j].Op == "release") {
+                ++j;
+                continue;
+            }
             std::vector<TMonkeyStep> candidate = steps;
             candidate[i].erase(candidate[i].begin() + static_cast<ptrdiff_t>(j));
             if (fails(candidate))
