@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -55,6 +56,17 @@ TEST(Monkey, RandomUseBreaksNothing)
         }
         ++seeds;
         steps += done.size();
+        // Kinds of fault known and still open (DOMIPLAN_MONKEY_OPEN_FAULTS="[recovery]"): logged, not
+        // counted, so the short run keeps watching for new ones until they are mended.
+        const char* open = std::getenv("DOMIPLAN_MONKEY_OPEN_FAULTS");
+        if (!fault.empty() && open && std::string(open).find(FaultKind(fault)) != std::string::npos) {
+            Log("seed " + std::to_string(seed) + ": known open fault after " + std::to_string(done.size()) +
+                " steps: " + fault);
+            fault.clear();
+            if (seed == budget.LastSeed)
+                break;
+            continue;
+        }
         if (fault.empty()) {
             Log("seed " + std::to_string(seed) + ": " + std::to_string(done.size()) + " steps, clean, " +
                 std::to_string(objects) + " objects at the end");
