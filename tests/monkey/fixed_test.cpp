@@ -23,6 +23,11 @@ const TFixedCase kCases[] = {
     {"UndoingAKeyStepOfASelectedRoomName", "palette 1 5 ; click 0 524 56 1 0\n"
                                            "key 16777235 0 ; key 16777248 7\n"
                                            "action 6\n"},
+    // An arrow key after a double click: the copy stayed behind the plan while the double click
+    // left the button down (the harness now lets go of it, as a mouse does).
+    {"ArrowKeyAfterADoubleClick", "palette 0 2 ; press 0 618 264 1 0 ; release 0 422 102 1 0\n"
+                                  "dbl 0 298 38 1 0\n"
+                                  "key 16777237 0\n"},
 };
 
 class Fixed : public ::testing::TestWithParam<TFixedCase>
@@ -51,18 +56,17 @@ TEST(MonkeyFixed, ClosingTheWindowDuringADrag)
 }
 
 // A wall made 400 m long in its dialog, then the plan exported as one picture: the refusal came in
-// the engine's English. (Quick checks only: the slow ones find a recovery copy left behind here,
-// a fault still open.)
+// the engine's English.
 TEST(MonkeyFixed, ExportingAPlanTooLargeForOnePicture)
 {
     TMonkeyRun run;
     EXPECT_EQ(
         run.Apply(ParseStep("palette 0 2 ; press 0 100 100 1 0 ; move 0 200 100 1 0 ; move 0 300 100 1 0 ; "
                             "release 0 300 100 1 0"),
-                  false),
+                  true),
         "");
-    EXPECT_EQ(run.Apply(ParseStep("wall 3 40000 ; dbl 0 200 100 1 0"), false), "");
-    EXPECT_EQ(run.Apply(ParseStep("export 0 1"), false), "");
+    EXPECT_EQ(run.Apply(ParseStep("wall 3 40000 ; dbl 0 200 100 1 0"), true), "");
+    EXPECT_EQ(run.Apply(ParseStep("export 0 1"), true), "");
 }
 
 TEST(MonkeySteps, ReadBackAsWritten)

@@ -373,8 +373,13 @@ void TMonkeyRun::Run(const TMonkeyEvent& e)
             QTest::mousePress(w, b, m, p);
         else if (type == QEvent::MouseButtonRelease)
             QTest::mouseRelease(w, b, m, p);
-        else if (type == QEvent::MouseButtonDblClick)
+        else if (type == QEvent::MouseButtonDblClick) {
+            // QTest's double click ends with the button down (press, double click); a mouse lets go
+            // of it. Without the release Qt reports the button held, and the window rightly waits
+            // for the gesture to end before it commits a step or takes a recovery copy.
             QTest::mouseDClick(w, b, m, p);
+            QTest::mouseRelease(w, b, m, p);
+        }
         else if (type == QEvent::MouseMove) {
             // The buttons held, as during a drag (QTest's own move carries none).
             QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
