@@ -379,8 +379,7 @@ void TMonkeyRun::Run(const TMonkeyEvent& e)
             // for the gesture to end before it commits a step or takes a recovery copy.
             QTest::mouseDClick(w, b, m, p);
             QTest::mouseRelease(w, b, m, p);
-        }
-        else if (type == QEvent::MouseMove) {
+        } else if (type == QEvent::MouseMove) {
             // The buttons held, as during a drag (QTest's own move carries none).
             QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
                              e.Arg(3) ? Qt::MouseButtons(b) : Qt::NoButton, m);
