@@ -1519,6 +1519,25 @@ Floor plans for estate agents: draw the walls, put in doors, windows and furnitu
     </message>
 </context>
 <context>
+    <name>Trace</name>
+    <message>
+        <source>没有图片</source>
+        <translation>No picture</translation>
+    </message>
+    <message>
+        <source>四个角不构成凸四边形</source>
+        <translation>The four corners do not make a convex quadrilateral</translation>
+    </message>
+    <message>
+        <source>校正后的图片超过一亿像素</source>
+        <translation>The rectified picture would be larger than 100 megapixels</translation>
+    </message>
+    <message>
+        <source>未找到墙体</source>
+        <translation>No walls found</translation>
+    </message>
+</context>
+<context>
     <name>Cad</name>
     <message>
         <source>%1 个图元的坐标无效或过大，已略去</source>
