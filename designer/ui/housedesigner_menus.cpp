@@ -130,15 +130,16 @@ void THouseDesigner::BuildToolBar()
 
 void THouseDesigner::BuildMenus()
 {
-    const std::pair<TActionMenu, QString> menus[] = {
-        {TActionMenu::amFile, tr("文件(&F)")},
-        {TActionMenu::amEdit, tr("编辑(&E)")},
-        {TActionMenu::amView, tr("视图(&V)")},
-        {TActionMenu::amHelp, tr("帮助(&H)")},
+    const std::pair<TActionMenu, const char*> menus[] = {
+        {TActionMenu::amFile, QT_TR_NOOP("文件(&F)")},
+        {TActionMenu::amEdit, QT_TR_NOOP("编辑(&E)")},
+        {TActionMenu::amView, QT_TR_NOOP("视图(&V)")},
+        {TActionMenu::amHelp, QT_TR_NOOP("帮助(&H)")},
     };
-    for (const auto& [which, title] : menus) {
-        QMenu* menu = menuBar()->addMenu(title);
-        menu->setObjectName(title.section(QLatin1Char('('), 0, 0));
+    for (const auto& [which, source] : menus) {
+        QMenu* menu = menuBar()->addMenu(tr(source));
+        // Named by the Chinese title in every language: the tools find the menus they add to by it.
+        menu->setObjectName(QString::fromUtf8(source).section(QLatin1Char('('), 0, 0));
         int group = -1;
         for (const TActionInfo* info : MenuActions(which)) {
             if (group >= 0 && info->Order / 10 != group)

@@ -62,6 +62,13 @@ TEST(Language, AnEnglishLocaleShowsTheWindowInEnglish)
     EXPECT_EQ(window.Action(TActionId::actFileSave)->toolTip(), "Save the plan, to open and change it later");
     EXPECT_EQ(window.Action(TActionId::actEditRotate)->text(), "Rotate");
     EXPECT_EQ(window.LineWidthButton(2)->text(), "Thick");
+    // The commands tools add to the menus are there in English too (they find 文件 by its name).
+    for (const char* name : {"actCadImport", "actCadExport", "actUnderlayImport"}) {
+        const QAction* action = window.findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->associatedObjects().isEmpty()) << name << " is in no menu";
+        EXPECT_FALSE(HasChinese(action->text())) << name;
+    }
     // Room names show what they write into the plan beside their English.
     EXPECT_EQ(window.PaletteButton(1, 0)->text(), "厅 Living");
 
