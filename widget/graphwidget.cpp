@@ -486,7 +486,15 @@ void GraphWidget::InvalidateClientRect(const TRect* rect)
         fClient->update();
         return;
     }
-    fClient->update(QRect(rect->Left, rect->Top, rect->Right - rect->Left, rect->Bottom - rect->Top));
+    // The engine may ask for a rectangle as large as its coordinates go: the part on the client is
+    // what needs painting, and its size is taken in 64 bits so the subtraction cannot overflow.
+    const int64_t left = std::max<int64_t>(rect->Left, 0), top = std::max<int64_t>(rect->Top, 0);
+    const int64_t right = std::min<int64_t>(rect->Right, fClient->width());
+    const int64_t bottom = std::min<int64_t>(rect->Bottom, fClient->height());
+    if (right <= left || bottom <= top)
+        return;
+    fClient->update(QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                          static_cast<int>(bottom - top)));
 }
 
 TSize GraphWidget::ClientSize() const
