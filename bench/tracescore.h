@@ -15,7 +15,7 @@
 #include "designer/openings.h"
 #include "designer/plan/proposal.h"
 #include "designer/rooms.h"
-#include "designer/trace/perspective.h"
+#include "designer/trace/pagerectify.h"
 #include "designer/trace/walldetector.h"
 #include "diagram/graphcontrol.h"
 

@@ -11,7 +11,7 @@
 
 #include "designer/plan/proposal.h"
 #include "designer/plan/underlayrole.h"
-#include "designer/trace/perspective.h"
+#include "designer/trace/pagerectify.h"
 #include "designer/trace/picturefile.h"
 #include "platform/types.h"
 

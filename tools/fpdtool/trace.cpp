@@ -16,7 +16,7 @@
 #include "designer/openings.h"
 #include "designer/plan/proposal.h"
 #include "designer/planelements.h"
-#include "designer/trace/perspective.h"
+#include "designer/trace/pagerectify.h"
 #include "designer/trace/picturefile.h"
 #include "designer/trace/underlay.h"
 #include "designer/trace/walldetector.h"

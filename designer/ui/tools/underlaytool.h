@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "designer/trace/perspective.h"
+#include "designer/trace/pagerectify.h"
 
 class QMenu;
 class THouseDesigner;

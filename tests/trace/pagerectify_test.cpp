@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "designer/trace/perspective.h"
+#include "designer/trace/pagerectify.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "designer/trace/perspective.h"
+#include "designer/trace/pagerectify.h"
 
 #include <QCoreApplication>
 
