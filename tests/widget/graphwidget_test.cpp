@@ -3,6 +3,8 @@
 // pointer shapes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
@@ -145,6 +147,33 @@ TEST_F(GraphWidgetTest, PaintsOnlyTheInvalidAreaThroughTheGraph)
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_EQ(clips[0], TRect(30, 40, 40, 45));
     g().OnBeforeDraw = nullptr;
+}
+
+// Found by the monkey: an object dragged far out asked for a repaint from the engine's lowest to its
+// highest coordinate, whose width overflowed an int (UBSan) and reached Qt negative.
+TEST_F(GraphWidgetTest, RepaintsAsWideAsTheCoordinatesGoAreCutToTheClient)
+{
+    QCoreApplication::processEvents();
+    std::vector<TRect> clips;
+    g().OnBeforeDraw = [&](TGraphControl*, TCanvas& canvas) { clips.push_back(canvas.ClipBox()); };
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const TRect cases[] = {{lo, lo, hi, hi}, {lo, 10, 50, 20}, {30, lo, 40, hi}, {-5, -5, 10, 10}};
+    for (const TRect& r : cases) {
+        w.InvalidateClientRect(&r);
+        QCoreApplication::processEvents();
+    }
+    const TRect offClient{5000, 5000, 6000, 6000};
+    w.InvalidateClientRect(&offClient);
+    QCoreApplication::processEvents();
+    g().OnBeforeDraw = nullptr;
+    ASSERT_FALSE(clips.empty());
+    const int width = client()->width(), height = client()->height();
+    for (const TRect& c : clips) {
+        EXPECT_GE(c.Left, 0);
+        EXPECT_GE(c.Top, 0);
+        EXPECT_LE(c.Right, width);
+        EXPECT_LE(c.Bottom, height);
+    }
 }
 
 TEST_F(GraphWidgetTest, PointerShapesAreApplicationWideOverrides)
