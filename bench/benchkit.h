@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the benchmark programs share: peer timings kept by name so that our rows can report
 // peer_ratio (ours / peer; below 1.0 we are ahead), a loop that times only the body, and the main
 // that brings up an offscreen Qt application and the engine's classes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CAD drawings in and out. The import of a floor of flats drawn in 20,000 entities (written by ezdxf
 // through tests/cad/make_drawings.py at the start of the run), from the file to the proposal of walls,
 // doors, windows and room names; its peer row is ezdxf reading the same file (its own timing of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer window on a big plan: opening a 100,000-object plan named on the command line until
 // its first paint is done, against loading the same file without a window as `fpdtool check` does
 // (peer_ratio: window / check; the window should add little to reading), and the time from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 尺寸 view option on a plan of 10,000 walls: painting a 1024 x 700 viewport with every wall's
 // lengths written along it, against the same paint without them (ratio_to_plain; the goal is under
 // 2).

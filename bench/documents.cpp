@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Plan documents: saving and loading plans of 10,000 and 100,000 objects (wall lines, text boxes and
 // picture elements with small bitmaps), and merging a document into a graph that already holds all of
 // its identifiers, which renumbers every newcomer. The merge row reports merge_load_ratio: merge time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A listing plan of any size for the benchmarks of the designer: flats on a grid, each four walls as
 // one polyline, a room name and a small picture (small, so that the pictures of a whole document stay
 // under the read budget for decoded pixels).

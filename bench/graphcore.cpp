@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The graph core on big plans: inserting captioned rooms, moving a large selection by one arrow-key
 // step, finding what lies under the pointer, and clearing. Peer: QGraphicsScene holding the same
 // rectangles with a text child each; our rows report peer_ratio = ours / peer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Interaction on big plans, through the control's input entry points:
 //   - the release of a rubber band that covers a tenth of a 100,000-node plan (cmEdit: press on empty
 //     space, move, release); peer: QGraphicsScene::setSelectionArea with the same rectangle over the

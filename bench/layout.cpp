@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Long captions and tall shapes. Wrapping a caption of 1k to 100k characters with the installed face
 // (peer: QTextLayout breaking the same text into lines of the same width), also all on one line, and
 // fitting it into a room that shows a few lines; the region of a round room from 100 to 2^28 - 1

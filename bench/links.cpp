@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Links on big plans: dragging a node that many walls are hooked to, hit-testing a long polyline, and
 // rendering ten thousand walls. Peer for rendering: QGraphicsScene drawing the same polylines as
 // QGraphicsPathItems into a QImage of the same size; our row reports peer_ratio = ours / peer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The listing picture of a 1,000-object plan: BM_ListingPicture draws it with the longer side 2048
 // pixels (goal: under 300 ms), the rooms measured beforehand as the dialog does when it opens;
 // BM_MeasureAndPicture includes the measuring; BM_ExportAllPresets writes every preset of 全部导出,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading big plans, and what a plan costs in memory.
 //
 // BM_LoadHooked: plans where half the objects are rectangle rooms and half are links hooked between two

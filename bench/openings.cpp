@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A door dragged over a plan of 10,000 walls: each pointer move finds the nearest wall through the
 // spatial index and seats the door in it, as the designer does (goal: under 0.1 ms a move). The
 // finding alone is reported too, and against a walk over every wall (walk_ratio).

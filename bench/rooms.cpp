@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rooms and areas of a 500-wall plan: measured from scratch (goal under 20 ms), and brought up to date
 // by the measurer after one wall moved, as while it is dragged (goal under 5 ms). Two plans: flats
 // standing apart (ten walls each, door gaps, a bathroom, a stub), and one building whose rooms all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall finder on made-up plans (bench/tracegen.h): its time on an A4 page scanned at 200 dpi,
 // and how well it finds the walls, doors, windows and rooms, per drawing style, for clean scans,
 // worn scans (turned, blurred, speckled, JPEG) and phone photos. The finder was tuned on seeds 1-20;

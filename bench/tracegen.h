@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Made-up plans of flats drawn as an agent receives them (a scan of a printed plan at 1:100, or a phone
 // photo of it), with what they truly hold: the walls' centre lines and thicknesses, the doors and
 // windows, and the rooms with their areas. The benchmark and tests of the wall finder score it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A made-up plan taken through the wall finder as the agent takes a picture through it: a photo's
 // page corners found and the page rectified and scaled to its true size (what calibrating both ways
 // does), the walls found, the proposal accepted into an empty plan, the rooms named where they truly

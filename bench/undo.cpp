@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The undo history on big plans: taking a 100,000-object plan as the starting point (the shadow of
 // complete records), undoing and redoing a drag of 1,000 objects, the size of a single-object step
 // and of a thousand of them, and the share of the window's thread in a recovery copy (the plan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The view on plan-like content: painting a 1280 x 800 viewport at zoom 100 at the plan's top-left,
 // painting the whole plan zoomed to fit 1280 x 800, and GetAsBitmap of a whole plan. Peer:
 // QGraphicsScene::render of the same content (path items for walls, rect items with a text child for

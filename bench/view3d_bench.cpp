@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 3D view of a flat: BM_View3DPicture/4 paints a 2048 x 1536 picture of 100 walls (four flats of
 // a tower floor, 16 cm outer walls, 8 cm partitions) with 40 pieces of furniture standing in the
 // rooms, each with its plan picture on top (goal: under 1 s on two cores); /40 the same for a whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Snapping a wall point over a plan of 1,000 and 10,000 walls: the answer for one pointer position
 // (walls near the pointer through the spatial index), and one whole move of a wall being drawn as the
 // canvas makes it (snap, drag, repaint areas). Goal: well under 0.1 ms a move at 10,000 walls, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The version block our programs carry: Linux executables have no version resource, so each program
 # gets an ELF note (owner "Domiplan", type 1) holding four 16-bit numbers, major.minor.release.build.
 # The updater reads it from the installed designer to learn the installed version.

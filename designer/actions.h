@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands of the designer window as a table, and the rules that enable and check them as one
 // pure function of a small state. The window builds its actions from the table and asks the rules
 // whenever it is idle, so which command is available when is testable without a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "尺寸" view option: the length of every wall segment written along it, outside the wall. Drawn
 // over the plan after the objects (on screen, in prints and in exported pictures alike) and never
 // stored in the document.

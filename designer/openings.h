@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Doors and windows in walls. A door or window picture element (told by its hint, which the palette
 // gives it: 门, 拉门(小), 平窗(大), 凸窗(小), ...) dropped or dragged near a wall turns to the wall's
 // direction and sits in it; a wall that moves takes the elements sitting in it along. Which wall an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The palette of the designer window as a table: five categories of items, each item with its caption,
 // hint and what a click on it does. The window builds its buttons from this table; the document applies
 // the effects (TPlanDocument::PaletteClick), so the palette's behaviour is testable without a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The open plan of the designer window, without the window: the graph, the document's name, whether
 // it was opened read-only, the element a palette click made and the press will place, and the commands
 // of the window as operations on them. What the commands must ask the user goes through TPlanPrompt,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three kinds of object a floor plan is drawn with: wall lines, picture elements (doors, windows,
 // furniture from the picture library) and text boxes (room names). Documents name them by class, so
 // RegisterPlanElements must run at start-up before any document is read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one scale of the whole program: a plan unit (a pixel at zoom 100) is 2 cm. The picture
 // library is drawn at it, and every length shown to the user comes from here. Documents store units;
 // nothing of the scale is stored in them.

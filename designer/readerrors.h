@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Why a plan document could not be opened, in words for the user. The texts are Chinese, marked for
 // the catalog (context "Documents"); the window and fpdtool translate them and put the arguments in
 // where the translation has %1, %2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "面积" view option, and the room sizes the "尺寸" option adds: written under each room's name
 // over the plan, after the objects (on screen, in prints and in exported pictures alike). On the
 // screen the measure runs on a thread of its own, so that no plan, however many walls it has, holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rooms and areas: the closed regions the walls of a plan enclose, which room each is (the room-name
 // text box inside it), its usable area, its width and depth, the side its windows face, and the plan's
 // summary ("3室2厅1厨1卫", totals, and whether the numbers add up). Everything here is measured from

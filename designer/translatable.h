@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Texts of the designer's plain tables that the window shows in the user's language. A table keeps
 // its text as written (Chinese, UTF-16); the window looks it up in the catalog under the context the
 // mark names (designer/ui/texts.h). The mark changes nothing at run time: it turns a plain literal

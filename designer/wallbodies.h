@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The walls of a plan as bodies for the rooms and areas (rooms.cpp): each wall segment widened to its
 // pen as a quadrilateral, bridges across door gaps (wallpieces.cpp), and the union of the bodies that
 // touch, kept by their content so that a measure kept up to date unions only what changed

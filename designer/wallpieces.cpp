@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The walls of a plan as pieces: segment bodies (walls drawn along each other made one, walls cut
 // where they cross), bridges over door gaps, and the budget a measure runs under.
 #include "designer/wallbodies.h"

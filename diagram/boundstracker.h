@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The union of many rectangles, kept up to date as rectangles come, go and change, without walking
 // them all again. Beside the union it keeps, per side, how many rectangles reach that side: a
 // rectangle that leaves the edge only forces a recount when it was the last one on it. Dragging a

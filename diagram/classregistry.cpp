@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The class registry shared by every graph control: the node and link classes that can be inserted
 // and read from documents, and the engine's own classes in their documented order.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "diagram/errors.h"
 
 std::string FormatIndexMessage(std::string_view Format, int Value)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exceptions of the diagram engine. Each carries the message the user sees in the message box of
 // the designer's event loop, so the wording of the messages below is part of the behaviour.
 #pragma once

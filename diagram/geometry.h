@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared arithmetic of shapes, links and the view: integer points, double-precision angles, and
 // the rounding that decides on which pixel hooked link ends, arrowheads and captions land. Documents
 // store those pixel positions, so every rounding below is part of the behaviour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The container side of the graph control: objects, selection, identifiers, update batching, the
 // modified flag and the graph's side of drags.
 #include "diagram/graphcontrol.h"

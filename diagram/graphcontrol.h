@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGraphControl: owns, shows, edits and stores one graph. This header holds the whole control; its
 // parts live in separate sources:
 //   graphcontrol.cpp          the container: objects, selection, identifiers, update batching, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The graph control's event dispatchers. Each is virtual, so a subclass can watch or veto an event
 // without a handler; all of them call their handler through Raise.
 #include <utility>

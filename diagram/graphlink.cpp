@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGraphLink: construction, the point list and its operations, hit testing and mouse editing.
 #include "diagram/graphlink.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGraphLink: an open polyline of integer points whose first point may be hooked to a source object
 // and whose last point may be hooked to a target object; hooked ends follow their objects. Every wall
 // of a floor plan is one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGraphLink: what a link draws and how much room it takes: the line with its end marks, the
 // caption laid along one segment, the selection markers and the drag outline.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGraphLink: hooking the ends to other objects, following them, and letting go.
 //
 // The object side of a hook is the pair of link lists every graph object keeps: a link is in its

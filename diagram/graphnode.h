@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGraphNode: the base of every shape of a graph. An axis-aligned box (Left, Top, Width, Height) holds
 // an outline supplied by the shape classes, a caption laid out inside it and an optional background
 // picture clipped to it. The box is moved and resized through eight markers, never below the graph's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGraphObject: the base of every object a graph holds (nodes, links and the plan elements built on
 // them). It carries identity, styles, caption, options, visibility and selection, life-cycle states,
 // the lists that tie objects together, the cached visual rectangle and change batching, and the generic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ordered, non-owning list of graph objects used throughout the engine: the graph's object list
 // (drawing order), its selection and dragging lists, and every object's dependents and link lists.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arranging the selection (align, space equally, same size) and output: printing into a rectangle,
 // pictures of the objects, and files written from them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Enumerations, sets and constants shared by the objects of a graph and the graph control.
 #pragma once
 

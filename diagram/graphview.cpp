@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The view side of the graph control: zoom, the mapping between graph and client coordinates, grid
 // snapping, invalidation, the view properties and painting.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The seven node shapes. Five are polygons computed from the box (under TPolygonalNode), two are
 // curved. Each fixes the outline region, the drawing of the outline, where a line meets it and, for
 // the pointed shapes, the part of the box the caption may use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The assignable base object: an object copies its state from another through Assign, and a source
 // that knows a destination better may do the copying itself through AssignTo.
 #pragma once

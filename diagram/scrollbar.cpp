@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scroll-bar settings objects and the graph control's scrolling operations.
 #include "diagram/scrollbar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGraphScrollBar: the settings and arithmetic of one of the graph control's two scroll bars. Ranges
 // and positions are in zoomed pixels (graph x lies at x * Zoom / 100); the scrollable area starts at
 // graph coordinate 0. The window's own scroll bar only shows what this object computes.

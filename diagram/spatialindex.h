@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A grid of buckets over graph coordinates that answers "which objects may lie at this point" without
 // walking the whole graph. Objects are filed under every cell their rectangle touches; an object
 // covering very many cells is kept aside and offered for every point. The answers are candidates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The clipboard's native payload on untrusted bytes: another program (or another copy of the
 // designer, of another version) put it there, and Paste reads it into the plan on screen. A paste
 // that fails must leave the plan as it was; one that succeeds must leave the graph's indexes right,

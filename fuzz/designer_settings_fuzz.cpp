@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer's settings file (Domiplan.conf, INI) on untrusted bytes: written by hand, cut short
 // by a full disk, left by another version. Whatever it says, the values the window takes from it stay
 // within what it can use, and the listing picture sized from the options it keeps is made or refused

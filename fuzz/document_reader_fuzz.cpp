@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The document reader on untrusted bytes: loading, merging into a graph that already holds the
 // document, and the round trip of whatever loaded (save, load, save must give the same bytes).
 // Seed it with the valid documents of tests/data (worked_example, every_property, legacy_link,

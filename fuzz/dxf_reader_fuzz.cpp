@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The DXF reader on untrusted bytes, and the finding of walls, doors, windows and room names in what
 // it read. Seeds in seeds/dxf_reader: a small flat as ezdxf writes it in R12 and in 2000 with GBK
 // texts, one of each entity kind (hatch boundaries of every edge type, splines, ellipses, MTEXT with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The note beside a recovery copy (recovery/<session>.ini: the document's path and the time of the
 // copy) on untrusted bytes: a designer that died while writing it, a disk that lost blocks, a hand
 // that edited it. At the next start the window lists the copies left behind, restores one under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replays fuzz inputs given as files, for builds without libFuzzer.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The underlay's picture reader on untrusted bytes: whatever file an agent is sent (a PNG, a phone's
 // JPEG, a scanner's TIFF, a WebP, a PDF from the developer) goes through LoadUnderlayPicture. The
 // answer is a picture within the limits or a message, never both, never neither, and nothing larger

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The updater's readers of outside input: the configuration and version files (INI), the version
 // texts they carry, and the version block of an installed program.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The update server's version file (an INI: Version, Comment, SHA256 and Signature of the
 // installer) on untrusted bytes, read the way Novelta reads it after the download: the versions
 // compared, the message to the user made, and the installer checked against the hash and the

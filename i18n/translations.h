@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The interface language of our programs. Their texts are written in Chinese; where the user's
 // locale is not Chinese they show English, from a catalog built into each program as a resource
 // (":/i18n/<catalog>_en.qm"), so a program finds it wherever it is installed. Qt's own texts (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Renders one of our SVG icons as a square PNG of the given size, for the icon theme's fixed sizes:
 //   domiplan-render-icon IN.svg OUT.png SIZE
 #include <QGuiApplication>

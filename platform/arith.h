@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Integer arithmetic shared by the canvas mapping and the engine's zoom computations.
 #pragma once
 

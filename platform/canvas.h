@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing surface. The engine draws only through TCanvas: shapes and text in logical coordinates,
 // which the mapping (window extent, viewport extent, viewport origin) turns into device pixels.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system clipboard as the engine uses it: one content at a time, offered in several formats at
 // once and replaced whole. Formats are MIME types; a program's private format is a MIME type of its
 // own. The payloads are plain bytes, so the engine never sees the toolkit's clipboard objects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Colour values: 0x00BBGGRR for a plain colour, 0xFF0000nn for the system colour with index nn, and
 // the two markers clNone and clDefault. System colours are resolved when drawing, by ColorToRGB.
 #pragma once

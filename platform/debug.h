@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The debug-output channel: one text line per call, written to stderr behind the program's name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names of enumeration members, for the document format and for messages. Each enumeration that is
 // stored by name specialises TEnumNames with its members in ordinal order:
 //

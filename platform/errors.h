@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Errors raised by the platform seam: files that cannot be read or written, pictures that cannot be
 // decoded. Messages are meant for the user's message box, so they name the file where there is one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole-file reading and writing for documents and pictures. Failures raise EPlatformError with a
 // message naming the file and the system's reason.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing-state objects: pen, brush and font. They are plain values that call back on change, so
 // an object that owns one hears about every edit; the Qt canvas turns them into QPen, QBrush and QFont
 // only when it draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window that hosts a graph control, as the engine sees it. The engine never touches a window
 // itself: it asks its host to repaint, to show a pointer shape and the like. A control without a host
 // (batch tools, tests) simply has nobody to ask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mouse and keyboard input as the engine receives it: buttons, the set of modifier keys and held
 // buttons, virtual key codes and pointer shapes. The widget hosting a graph translates toolkit
 // events into these, so the engine never sees a toolkit event.

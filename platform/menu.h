@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A pop-up menu as the engine sees it: something the window shows at a screen point. The program
 // builds the menu with its toolkit; the graph only asks for it to be shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pictures: bitmaps, JPEG images and recorded metafiles, and the picture object that owns one of them.
 // The pixel and recording storage lives in the Qt implementation (each class keeps an Impl, as TRegion
 // does); this header stays free of Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Regions of the drawing surface, for hit tests and clipping. A region is a set of pixels in integer
 // coordinates; like the rectangles it is built from, its right and bottom edges lie outside.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Measuring text with a surface's current font. The text routines of the engine (wrapping and fitting
 // captions) take this interface, so they can be tested with a fixed-width measurer as well as real fonts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Plain value types shared by the whole system: points, rectangles and small bit sets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversions between the UTF-16 text of the engine and UTF-8 (files, the debug channel, the shell).
 #pragma once
 

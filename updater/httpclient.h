@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A blocking HTTP(S) GET that keeps the user-interface thread's events flowing while it waits, so the
 // window can be moved, repainted and its tray icon answers during a transfer. The body is either
 // handed on piece by piece as it arrives (Download) or collected in memory (Get, for small files).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // INI reading with the rules of the configuration and version files: sections in file order (the
 // updater takes the first, whatever its name), names matched without regard to ASCII case, the first
 // of duplicate keys wins, ';' or '#' starts a comment line, a value in matching quotes loses them,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Novelta: started by the designer with the path of its configuration file.
 #include <QApplication>
 

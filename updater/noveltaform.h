@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The update window: downloads the installer with a progress bar and a tray icon, then installs it
 // when the user presses the start button.
 #pragma once

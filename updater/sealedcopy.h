@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private copy of a file that nobody can change any more: an anonymous memory file (memfd) sealed
 // against writes, growth and shrinking. The installer is checked and run from such a copy, so that the
 // bytes that run are the bytes that were checked, whatever happens to the saved file meanwhile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // novelta-sign: the publisher's side of installer signatures.
 //   novelta-sign --generate KEYFILE     new secret key into KEYFILE; prints the PublicKey= line
 //   novelta-sign --public KEYFILE       prints the PublicKey= line of a key file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Installer signatures: an Ed25519 signature of the installer's bytes (libsodium), checked against the
 // public key the installation carries, plus its SHA-256. Keys and signatures travel as base64 text,
 // the hash as lower-case hexadecimal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The update engine: reads the updater's configuration, fetches the version file, compares the
 // advertised version with the installed designer's, downloads the installer, checks its signature
 // and runs it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Plain helpers of the updater: text splitting, version texts, the version block of our programs,
 // running processes and the program's folder. No Qt here, so the parsers can be fuzzed alone.
 #pragma once

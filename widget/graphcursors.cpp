@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The graph's seven pointer images. Each is a 32 x 32 two-plane cursor: where the mask is set the
 // bitmap gives black or white; where only the bitmap is set the screen is inverted (the thin
 // crosshairs, so that they show on any colour).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pointer shapes a graph asks for, as Qt cursors: the standard shapes, and the graph's own seven
 // images (numbers 51 to 57), drawn here as 32 x 32 monochrome cursors.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GraphWidget: event translation, painting, scroll bars and the rest of the window side of a graph.
 #include "widget/graphwidget.h"
 

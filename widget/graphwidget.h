@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GraphWidget: the Qt widget that shows a TGraphControl and is its window (TControlHost). It holds a
 // client-area widget and two real scroll bars laid out beside it. Qt's backing store is the paint
 // buffer: a paint request paints only the invalid area, through TQtCanvas. Mouse, keys, focus, size,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The graph's object menu on a QMenu: the program builds the menu, the graph asks for it at a point.
 #pragma once
 

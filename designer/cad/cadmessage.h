@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Messages of the CAD reader and writer, written in Chinese and marked for the catalog (context "Cad"):
 // the window and fpdtool translate the template and put the arguments in where it has %1, %2, ...
 #pragma once

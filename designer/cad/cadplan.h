@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plan in a CAD drawing: walls from pairs of parallel lines on the wall layers, doors from their
 // swing arcs, windows from three or more parallel lines across a wall's opening (or window blocks),
 // room names from the texts inside the walls, all as a proposal in plan units for the agent to

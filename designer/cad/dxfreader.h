@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading DXF drawings: ASCII DXF from R12 to 2018 into a flat list of what the drawing shows, in the
 // drawing's own units and axes (y pointing up), block references already expanded. The reader is our
 // own: the distribution's permissively licensed DXF library has not been kept up for years and knows

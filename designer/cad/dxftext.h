@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts of a DXF file: bytes in the drawing's code page (or UTF-8 from 2007 on) to UTF-16, the
 // \U+XXXX and \M+nXXXX escapes that older files use for characters outside their code page, the %%
 // codes of single-line texts and the formatting codes of multi-line texts.

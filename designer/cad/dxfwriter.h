@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing the plan as a DXF drawing that CAD programs open: AC1015 (2000) by default, AC1009 (R12)
 // for old readers; in millimetres ($INSUNITS 4), y pointing up. Layers WALL (each wall as its two
 // faces, cut where doors and windows sit, and a solid hatch of its body), DOOR and WINDOW (blocks

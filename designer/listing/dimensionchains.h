@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dimension chains round a drafting plan (尺寸线), on all four sides, in millimetres: nearest to the
 // walls the chain of wall segments between corners, partitions and openings; then the chain of the
 // rooms along that side (开间 on the top and bottom, 进深 on the left and right), from wall axis to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drafting style of the listing picture (制图风格): the plan drawn the way a drawing office draws
 // it rather than from the canvas's recording. Walls at their true thickness, solid or hatched, the
 // outer ones with a heavier outline; doors with their leaf and swing, windows as three lines, sliding

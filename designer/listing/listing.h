@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The listing picture: the plan cropped to what it holds, on white, at a size a listing site takes,
 // with a title line (address and layout), a legend of the rooms and their areas, a scale bar, a north
 // arrow, the disclaimer with the date and the agency's logo. One function paints it on any QPainter,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parts of the listing picture around the plan: what the legend says, where everything goes for
 // a picture size, and the drawing of the title, legend, scale bar, north arrow, disclaimer and logo.
 // Sizes follow the picture: the body text is a fixed share of its shorter side, never with capitals

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing to scale: the plan at 1:50 or 1:100 on A4 or A3, so that a ruler on the paper measures the
 // flat. A plan larger than the sheet is split over pages, each with a frame, the scale, its place in
 // the grid of pages and a scale bar; sheets laid side by side along their frames give the whole plan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 立体图: the flat seen from above and aside, drawn with QPainter on the CPU (no 3D driver is
 // needed, so it works on any office PC, in fpdtool and under Xvfb). The walls stand up to their
 // height with their true thickness and clean corners (the bodies the plan draws, designer/plan/

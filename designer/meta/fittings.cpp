@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Category 4 of the palette: sanitary ware, kitchen and laundry fittings, a plant and the north sign.
 // Fittings stand against a wall at the top of the picture.
 #include <QFont>

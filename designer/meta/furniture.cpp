@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Category 3 of the palette: beds, tables, cabinets and sofas. Beds lie with their head to the left,
 // sofas and chairs turn their backs to the top of the picture unless they face a table.
 #include <QPainterPath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The icons of the palette (one for every item of categories 0 to 4) and of the tool bar, drawn here in
 // one style: dark outlines on white paper, a little colour for what acts or changes.
 #pragma once

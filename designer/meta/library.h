@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture library of the designer's palette: the plan symbols of categories 2 to 4 (openings,
 // furniture, fittings), each with its real-world size, and the pictures drawn from them.
 #pragma once

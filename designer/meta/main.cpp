@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // domiplan-meta: draws the designer's picture library and icons. The build runs it so that meta/ (the
 // palette's pictures) and icons/ sit beside the designer; --contact-sheet makes the review sheet kept
 // as docs/picture-library.png.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Category 2 of the palette: doors, windows and stairs. Openings are drawn as they sit in a wall 24 cm
 // (12 px) thick, the wall's cut ends (jambs) included, so that they line up with a wall drawn across.
 #include <QLineF>

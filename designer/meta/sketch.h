@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing vocabulary of the picture library: one set of line weights and greys, so that every plan
 // symbol reads as one family, and a few shapes the symbols are built from.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The gaps that the doors and windows sitting in walls cut in them, for drawing. Which wall an
 // opening sits in is found again from the geometry (the stored wall stays whole), which costs a search
 // per opening: the gaps of a graph are kept and found again only after a wall or a picture element of

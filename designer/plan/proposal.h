@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What an import found in someone else's drawing of the flat (a scanned or photographed plan, a CAD
 // file): walls, doors, windows and room names, in plan units (1 unit = 2 cm, y pointing down), each
 // with how sure the finder is. Nothing of it is in the plan yet: the window shows it over the plan for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The underlay: a picture of the flat's existing plan (a scan, a photo, a PDF page) lying under the
 // plan for tracing. In the document it is an ordinary picture element at the back, locked, whose hint
 // names its role and carries its settings after the role word ("底图;opacity=40;turn=1.5;ppm=78.74,78.74"),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The body of a wall as filled geometry: each segment a band as wide as the wall's pen, the ends of
 // the wall carried on by half the width (square ends, so that two walls meeting at a corner or a T
 // cover each other's ends exactly), the corners inside a polyline mitred, and the stretches where doors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Snapping of wall points ("磁性"): where a point of a wall being drawn or reshaped goes for a pointer
 // position. Plain code on the graph, no window: the wall line asks it at every move of a dragged
 // point and at the press that starts a wall, the window only paints what it answered.

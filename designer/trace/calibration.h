@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Calibrating and straightening the underlay from lines the agent draws over it: a line over a
 // dimension whose length is known, and the length typed ("3600", "3.6 m", "360厘米"), give the
 // picture's scale; a second line in another direction shows whether the picture is stretched (a

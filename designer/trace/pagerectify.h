@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A photographed page made flat again: the page's four corners found in the photo (or placed by the
 // agent), and the picture of the page between them warped back to a rectangle, so that the plan on
 // it is square before it is calibrated and its walls are looked for.

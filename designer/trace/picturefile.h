@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the picture an underlay is made of: a PNG, JPEG, BMP, TIFF or WebP file (Qt's image
 // readers and the distribution's image-format plugins), or one page of a PDF rendered with Qt PDF.
 // One function, one answer: the picture or a message in the interface language, never an exception,

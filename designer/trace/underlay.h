@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The underlay in the plan (see designer/plan/underlayrole.h for how it is stored): put in, replaced,
 // turned, calibrated, rectified, faded and taken out, and the mapping between its picture's pixels
 // and plan units. The picture is kept as JPEG data (the document's TJPEGImage): a page of a plan at

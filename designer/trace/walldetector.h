@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Walls, doors and windows found in a picture of a plan: a scan, a rectified photo or a rendered PDF
 // page whose scale is known. Walls may be drawn filled, as two parallel lines with white between or
 // hatched; doors are the gaps in walls that a swing arc marks, windows the gaps that three or four

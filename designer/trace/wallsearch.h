@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The steps of the wall finder on a straightened grey picture (walls level or upright), in working
 // pixels: the mask of what is wall, the straight pieces of it with their centre lines and
 // thicknesses, the openings in them, and the corners joined. Used by DetectWalls, which turns the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // 关于 Domiplan: the program's name and version, its licence, and the libraries it is built with,
 // each with its own licence (Qt under the LGPL is linked dynamically and may be replaced by the user).
 #pragma once

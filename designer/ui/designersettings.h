@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings the designer reads (~/.config/Domiplan/Domiplan.conf, or wherever QSettings keeps
 // them), each held to what the window can use: a file edited by hand or damaged on disk must not
 // give the window a limit of nothing, a timer that never fires or a picture larger than memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // THouseDesigner: the one window of Domiplan. A thin shell: the palette and the commands come from
 // their tables (designer/palette.h, designer/actions.h), the plan and its commands from TPlanDocument;
 // the window lays the controls out, asks the user through its dialogs and wires the canvas's events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // THouseDesigner's file commands, the window's own events and the recovery copies.
 #include <QCheckBox>
 #include <QCloseEvent>

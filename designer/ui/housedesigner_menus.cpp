@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // THouseDesigner's commands as actions, in the tool bar and the menu bar, and the zoom.
 #include <QAction>
 #include <QComboBox>

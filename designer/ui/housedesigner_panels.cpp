@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // THouseDesigner's palette on the left and the pen bar above the canvas.
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // 导出房源图片: the dialog that makes listing pictures of the plan. The options on the left, a live
 // preview of the picture on the right (drawn by the same function as the files), 导出 for one file
 // and 全部导出 for every preset, branded and not, into a folder. The logo is chosen once and kept in

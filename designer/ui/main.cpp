@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Domiplan: the floor-plan designer. Starts the window, loads the plan named on the command line and
 // starts the updater beside the program, never waiting for it.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plan's undo stack: the graph's history (diagram/storage/graphhistory.h) commits what changed
 // into edits, and a QUndoStack keeps them with their names, merges runs of key steps and knows
 // which edit the saved file holds. The window commits after every command and every gesture; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recovery copies: while a plan has unsaved changes, the window hands its bytes here every so often
 // and they are written, atomically and on a thread of their own, into the user's data folder
 // (recovery/<session>.fpd with recovery/<session>.ini naming the document and the time). A lock file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer's texts in the interface language. The plain tables (palette, commands) and the
 // document keep their texts as written; the window asks here for what it shows, so that the catalog
 // lookups live in one place and nothing that goes into a plan changes with the language.

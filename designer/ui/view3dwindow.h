@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 立体图 window: the 3D view of the plan being drawn (designer/listing/view3d.h), beside the
 // designer's window. Dragging turns it (sideways: the direction of view; up and down: the tilt); the
 // tool bar turns it by 45 degrees either way, cuts the walls at 1.2 m and hides the furniture or the

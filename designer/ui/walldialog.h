@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog a double click on a wall opens: each point of the wall and the length of each segment
 // in metres, and its thickness (细, 中, 粗 or a width of its own). A length typed moves the later
 // points along their segment's direction, so the rest of the wall keeps its shape; a point typed

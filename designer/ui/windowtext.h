@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small conversions the designer window's files share: the tables' UTF-16 texts and the plan's paths
 // and colours as Qt takes them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dragging: the selected objects follow the pointer. Entered when an object's BeginDrag reaches
 // StartDragging, left when StopDragging ends the drag (release, Escape, a change of mode, or the drag
 // source leaving the graph).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The gestures of mouse and keyboard editing: small states of the graph control, one at a time. The
 // control's input entry points hand each press, move, release and key to the current gesture, which
 // may move the control to another one. The command mode is a plain property of the control that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The graph control's input entry points and the interaction operations around them. The window
 // translates its events into these; each entry point tracks the object under the pointer and hands
 // the event to the current gesture (gesture.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The idle gesture: nothing under way. What a press starts depends on the command mode.
 #include "diagram/finally.h"
 #include "diagram/graphcontrol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inserting: a press in cmInsertNode or cmInsertLink makes an object of the mode's default class at
 // the pointer and drags its corner or last point until the release. Escape destroys it again.
 #include "diagram/graphcontrol.h"

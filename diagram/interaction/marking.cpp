@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The marked area (rubber band): drawn with the left button from a press on no selectable object;
 // its release selects what it touches in cmEdit, or zooms into it with Alt.
 #include "diagram/geometry.h"

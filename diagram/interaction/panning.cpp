@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Panning in cmPan: while the left button is held the view follows the pointer.
 #include <algorithm>
 

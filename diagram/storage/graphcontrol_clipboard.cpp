@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copying objects to the system clipboard and pasting them back. The native payload is an object list
 // in the document format; it comes from another process when pasted, so it is read with the same
 // checks as a document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The storage side of the graph control: documents, object lists, merging, the object-state
 // snapshot of drags, and the list surgery of class conversion.
 #include <algorithm>

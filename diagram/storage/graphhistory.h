@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Undo for a graph, built on the object records. The history keeps the complete record of every
 // object as it stood at the last commit (the shadow) and the order of Objects then; the graph tells
 // it which objects changed, came, went or moved. A commit turns that into a TGraphEdit holding only

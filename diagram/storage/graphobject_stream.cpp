@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The object side of storage: writing and reading an object's record, construction from a record,
 // and class conversion through the record.
 #include "diagram/finally.h"

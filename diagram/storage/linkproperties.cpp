@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The property table of links: end marks, link options, caption placement, and the extra
 // properties for the hooked ends and the points, with the legacy names older documents carry.
 #include <array>

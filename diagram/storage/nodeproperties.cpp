@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The property table of nodes: bounds, caption alignment, background picture and its margins.
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The property tables of every graph object: the object's own published properties, its brush, pen
 // and font, and the custom data.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Walking the property tables: writing a record, resolving the stored property paths when reading.
 #include "diagram/storage/objectrecord.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The record of one graph object: the record wrapper (TGraphStreamableObject, with ID and the
 // nested object G) and the property tables of the object classes. WriteObjectRecord and
 // ReadObjectRecord walk the tables; TGraphObject::SaveToStream and LoadFromStream wrap them in the

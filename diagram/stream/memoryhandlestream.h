@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TMemoryHandleStream: a memory stream whose storage is one movable block that can outlive the stream,
 // the form in which the clipboard exchanges data. The block is shared by whoever holds its handle; the
 // stream grows it in steps of 8192 bytes and, when it is destroyed, trims it to what was written and

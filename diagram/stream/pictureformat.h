@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The payload of a picture property: one length byte and the picture class name, then the class's
 // data, for every class an Int32 byte count and that many bytes (a BMP file for "TBitmap", a JPEG
 // file for "TJPEGImage"; a count of 0 is an empty picture).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TPropertyReader: reads the property stream from a TStream it does not own. Every read checks the
 // bytes that remain before it allocates, so a count or length in a hostile file ends in
 // EReadError ("Stream read error") instead of a huge allocation or a read past the end. Values of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Streamed properties are declared once per class in a table of TPropertyDecl: name, type, default
 // and accessors. The record writer, the record reader and the defaults all read these tables, so a
 // property is never described twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TPropertyWriter: writes records of the property stream onto a TStream it does not own. It knows
 // the value encodings (smallest integer tag, the string-kind rule, sets, identifiers, binary blocks)
 // and keeps the path prefix of nested objects, so "Color" inside Pen inside G is written as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Byte streams that the document reader and writer work on. The engine keeps whole documents in
 // memory: a file is read into a TMemoryStream before parsing and written from one after, so a failed
 // save never leaves half a document on disk and a hostile length can be checked against the bytes

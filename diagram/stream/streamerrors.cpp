@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "diagram/stream/streamerrors.h"
 
 std::string FormatStreamMessage(std::string_view format, std::initializer_list<std::string_view> args)

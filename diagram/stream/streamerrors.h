@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Errors of the document format. Their messages are what the user reads in the designer's message
 // box and what fpdtool prints, so the wording is part of the behaviour.
 #pragma once

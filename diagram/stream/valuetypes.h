@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The value tags of the property stream: one byte in front of every value.
 #pragma once
 

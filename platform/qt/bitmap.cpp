@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TBitmap: pixels in a QImage, BMP files read through Qt's reader and written here (the format is
 // small, and writing it ourselves fixes the bytes that documents store).
 #include <QBuffer>

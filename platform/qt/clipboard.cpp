@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The clipboard on QClipboard, and recorded pictures as SVG through Qt SVG.
 #include <QBuffer>
 #include <QByteArray>

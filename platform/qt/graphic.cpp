@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture base class's file handling, the class registry of pictures, and TPicture.
 
 #include <cerrno>

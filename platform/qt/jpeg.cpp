@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JPEG through libjpeg: decoding pictures stored in documents, encoding the designer's export.
 // libjpeg reports fatal errors through a callback that must not return; it jumps back to the
 // setjmp point of the one function that talks to libjpeg, and the error is raised from there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TMetafile: a QPicture with the frame it was recorded in. Its bytes are a small header (magic,
 // width, height) followed by Qt's picture data.
 #include <QBuffer>

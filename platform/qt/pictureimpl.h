@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The storage behind the plain picture classes, shared by the Qt canvas and the picture codecs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TQtCanvas: shapes, clipping and pictures on a QPainter, and the canvas factories. Text lives in
 // qtcanvastext.cpp.
 #include "platform/qt/qtcanvas.h"

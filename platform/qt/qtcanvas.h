@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TCanvas over a QPainter. The graph widget and printing wrap their painter in a TQtCanvas; the
 // factories of canvas.h build bitmap, metafile and memory canvases on it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text on the Qt canvas: fonts, measuring, text in a rectangle and text at a point.
 //
 // Text is laid out in logical units with the font at its logical pixel size and drawn through a

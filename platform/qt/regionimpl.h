@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Qt side of TRegion, for the parts of the seam that clip or draw with regions.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bands of rows for the shapes built row by row (ellipses, rounded rectangles and large convex
 // polygons). Between the rows where their outline turns, each end of a row moves one way only, so the
 // rows that share a span lie together and where a band ends can be found by bisection instead of by

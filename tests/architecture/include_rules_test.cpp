@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The layers of the code base, as a table: for each folder, which project folders its files may include
 // and whether they may include Qt. Arrows point one way only (programs -> widget -> engine -> plain seam
 // -> Qt implementation of the seam), and the engine, the document format and the plan elements stay

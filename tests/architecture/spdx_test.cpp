@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every source file says its licence in its first line (after a script's "#!" line), as an SPDX
 // identifier: "// SPDX-License-Identifier: Apache-2.0" in C++, "# ..." in CMake, shell and Python.
 // scripts/spdx adds the line with the same rules; a new file without it fails here by name.
@@ -40,7 +41,7 @@ std::string CommentOf(const std::string& name, const std::string& firstLine)
 bool Skipped(const fs::path& relative)
 {
     const std::string r = relative.generic_string();
-    for (const char* data : {".git", "tests/data", "fuzz/seeds", "docs"})
+    for (const char* data : {".git", ".ci", "tests/data", "fuzz/seeds", "docs"})
         if (r == data)
             return true;
     return relative.parent_path().empty() && r.starts_with("build");
@@ -81,10 +82,6 @@ TEST(Licence, EverySourceFileCarriesTheSpdxLine)
 {
     const std::vector<TSource> sources = Sources();
     ASSERT_GT(sources.size(), 100u) << "the walk found no sources under " << kRoot;
-    const auto stamped =
-        std::count_if(sources.begin(), sources.end(), [](const TSource& s) { return s.Stamped; });
-    if (stamped == 0)
-        GTEST_SKIP() << "no file carries the SPDX line yet: run scripts/spdx once over the tree";
     for (const TSource& s : sources)
         EXPECT_TRUE(s.Stamped) << s.Path << " lacks \"" << kTag
                                << "\" in its first line (scripts/spdx adds it)";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the CAD tests share: a scratch folder, the drawings ezdxf writes for them (made once per run),
 // running a program and reading its output, and small DXF texts written by hand.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The DXF reader: texts in their code pages and escapes, the geometry of blocks nested, turned and
 // mirrored, of bulges and of mirrored arcs, and damaged or hostile files, each answered by a message or
 // by what could be read with a note, in bounded time.

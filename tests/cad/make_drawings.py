@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the DXF drawings the CAD tests read, with ezdxf (an independent writer), into a folder.
 
     make_drawings.py OUTDIR [big]

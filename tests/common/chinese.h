@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether a text holds Chinese (CJK symbols and ideographs): the language tests tell a translated
 // text from one left in Chinese by it.
 #pragma once

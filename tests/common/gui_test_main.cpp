@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main of the test programs that draw or measure text: the process's QGuiApplication comes first
 // (on the offscreen platform unless the environment names another), before any test makes a canvas.
 #include <gtest/gtest.h>

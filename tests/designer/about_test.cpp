@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About box: the version, the licence and every library the programs use with its licence, in
 // the interface language; and the package's copyright file saying the same.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer's document logic without a window: palette effects, placing, rotating, captions, the
 // action rules, and the file commands' questions answered by a scripted prompt.
 #include <gtest/gtest.h>

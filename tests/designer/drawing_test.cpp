@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drawing walls on the real window under the offscreen platform, as a user does: mouse presses,
 // moves, right clicks and typed lengths on the canvas, and what the plan stores afterwards.
 #include <gtest/gtest.h>

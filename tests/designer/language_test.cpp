@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window in each language: under an English locale the catalog built into the program turns the
 // palette, the commands, the pen bar and the title into English; under a Chinese one the texts stay
 // as written and Qt's own texts speak Chinese. What a palette click puts into the plan is the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer's tests need a QApplication (widgets) before anything paints or shows a window, and
 // the plan elements registered as the program registers them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's menus, zoom and palette as a user meets them, in Chinese and in English: every command
 // in a menu with its key and a caption a person can read, the zoom following every way of zooming,
 // palette captions whole in both languages, the basic tools in sight, the title's modified mark.

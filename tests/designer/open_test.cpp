@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening what is not a plan in the window: the message says which file, what is wrong with it, in
 // the interface language, and that the plan on screen is unchanged, which it is (objects, modified
 // mark, name, title, undo). Files beyond the size setting are refused before they are read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Doors and windows in walls: dropped into the nearest wall, turned to it, found again in a reloaded
 // plan, carried by a moving wall, flipped; and the real mouse path through the window.
 #include <gtest/gtest.h>

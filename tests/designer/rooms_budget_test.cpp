@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rooms and areas never hang: hostile plans (walls crossing by the thousand, one wall drawn thousands
 // of times, a wall scribbled over itself) and large plain ones (tower floors) each get their answer,
 // areas or the complexity problem, from what they are rather than from running out of time; the

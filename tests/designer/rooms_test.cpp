@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rooms and areas measured from small plans built here: walls as drawn (thick, thin, crossing,
 // overlapping, with door gaps), room names, windows and the compass rose from the picture library.
 #include <gtest/gtest.h>

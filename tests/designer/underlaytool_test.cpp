@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The underlay tool in the real window under the offscreen platform: a drawn plan imported, faded on
 // the canvas, straightened and calibrated by lines dragged over it, its walls found off the window's
 // thread and accepted as one undo step, in whole or in a dragged rectangle.

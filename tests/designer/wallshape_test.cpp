@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Walls drawn as bodies: the geometry (square ends, mitred corners, T-junctions, cut gaps), the gaps the
 // seated doors and windows cut, and what reaches the pixels on the canvas and in the listing picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Snapping of wall points on a small plan built from exact coordinates: a room of 10 m x 7 m between
 // centre lines, one wall of a single polyline, and empty floor around it for directions and the grid.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real designer window under the offscreen platform, driven with Qt's own mouse and key events.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Wrapping and fitting captions: the work follows the caption's length (and, when fitting, the part
 // that shows), cuts fall between whole characters, and a cut caption ends with an ellipsis.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The graph's bounds are kept as objects come, go, move, hide and show, instead of walking the whole
 // graph after every change. A random walk of edits checks them against a full walk after each step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Undo and redo through the graph's history: random runs of edits from fixed seeds, each committed
 // as one edit; undoing each must give back exactly the document bytes saved before it, and redoing
 // each exactly the bytes after it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Event handlers that free objects while the graph is still working on them. The graph holds such an
 // object until it is done with it and then treats it as gone: no list keeps it and no later event is
 // handed it. Under AddressSanitizer any use of the freed memory fails these tests.

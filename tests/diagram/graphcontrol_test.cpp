@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The container side of the graph control and the generic object machinery: identifiers, the order
 // of events, batching, selection, deletion with its veto, walking, constraints, the registry.
 #include <gtest/gtest.h>

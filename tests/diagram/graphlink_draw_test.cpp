@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a link draws: end marks, the line stopping short of them, the one-point dot, captions laid
 // along their segment and kept upright, markers; and the room all of that takes.
 #include "diagram/geometry.h"

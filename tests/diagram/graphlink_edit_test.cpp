@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hit testing a link and editing it with the mouse: the edit modes, point insertion and removal,
 // point and polyline drags, grabbing and re-hooking an end, and stretching with a resized selection.
 #include "graphlink_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small graph for the link tests: the engine's classes registered, nodes and links made through
 // the container, and a recorder of the graph's hook events.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hooking link ends to nodes and links: the refusals, the events, following moves, letting go, and
 // surviving handlers that delete things while the hooks change.
 #include "diagram/errors.h"

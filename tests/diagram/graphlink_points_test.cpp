@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The point list of a link and the operations on it.
 #include <functional>
 

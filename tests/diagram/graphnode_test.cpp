@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Nodes and the seven shapes: bounds and their gate, markers, hit codes, cursors, two-step resizes,
 // snapping, anchors, vertices and caption areas, and how each shape lands on real pixels.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arranging the selection and output: printing into a rectangle, pictures of the objects, and the
 // bitmap and JPEG files written from them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared helpers for the graph tests: a host that remembers what it was asked, an event recorder, and
 // node subclasses that count what the change path does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The view of the graph control: coordinate conversions, snapping, zoom rules, invalidation, and
 // painting on real bitmaps (grid dots, draw orders, markers, the marked area, transparency).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mouse and keyboard editing driven through the control's entry points, without a window: press,
 // move and release at client points (zoom 100, no scrolling, so client and graph points agree) with a
 // recording host, checking states, events and their order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pictures of a plan are sized from its bounds before anything is allocated: beyond 16,384 pixels
 // a side or 256 MB of pixels every bitmap output is refused with the size it would have had, and a
 // plan whose objects cover no area makes an empty picture, which no file format takes. Arranging the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scroll bars of the graph control: ranges and pages, positions, the two bars laid out together,
 // scroll requests (plain and smooth), scrolling into view and to the centre, and zooming that keeps a
 // place in view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Node regions cost what their outline holds, not the node's height: a plan with round rooms 2^28 - 1
 // units tall loads as quickly as any other.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A host that behaves like a window with native scroll bars: a bar is displayed when its page is
 // smaller than its range, a displayed bar takes its thickness off the client area, and a change of
 // the client size is reported to the graph at once, as a window reports it.

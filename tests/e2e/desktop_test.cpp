@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real Domiplan on an X server of the test's own (Xvfb, no window manager), driven as a user
 // drives it: xdotool moves the pointer, presses and releases buttons and types keys, and fpdtool reads
 // back what the window saved.

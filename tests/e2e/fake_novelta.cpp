@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stand-in for the updater. It writes a record of how it was started -- the executable that ran,
 // its process id and its arguments, one a line -- to the file named by DOMIPLAN_E2E_NOVELTA_RECORD,
 // or to "<itself>.record" when that is not set. While the file named by DOMIPLAN_E2E_NOVELTA_HOLD

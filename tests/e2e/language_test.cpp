@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real Domiplan picks its language from the user's locale: started on an X server of the test's
 // own under an English locale its window is titled in English, under a Chinese one in Chinese.
 #include <gtest/gtest.h>

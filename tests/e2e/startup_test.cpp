@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up of the real Domiplan under the offscreen platform, from a program folder laid out as
 // installed (with a space and Chinese in its path, as users' folders have): the updater beside it is
 // copied into setup/ and started from there with its configuration as one argument, never waited

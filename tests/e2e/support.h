@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the end-to-end tests share: a program folder laid out as installed, programs started with
 // their output in files and stopped when the test ends however it ends, an Xvfb server of the test's
 // own, xdotool and fpdtool runs, and polling with generous deadlines (the sanitizer build is slow).

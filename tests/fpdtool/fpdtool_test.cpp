@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the real fpdtool over the golden folders of tests/data, one named case per folder: each folder
 // holds an input document and what the tool must make of it (expected.json for dump,
 // expected_error.txt for a document that must fail, "{input}" standing for its path, expected.fpd

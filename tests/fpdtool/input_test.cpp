@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What fpdtool makes of inputs that are not plans, or not files: each is refused with its own message
 // and exit code 1, at a cost in memory that does not grow with the input; a plan through a pipe reads
 // as from a file. The tool runs as a child whose own peak memory the kernel reports when it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // fpdtool trace: a drawn plan picture becomes a plan of walls, a door and a window; the scale given
 // or calibrated from a line; a photo's page rectified first; the picture kept as the underlay when
 // asked; bad input refused with a message and nothing written.

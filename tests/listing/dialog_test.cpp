@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 导出房源图片 dialog and the window's hooks: the preview and the files come from the same drawing
 // as fpdtool's, the logo is chosen once and remembered, a bad logo or size is said and changes
 // nothing, 全部导出 writes every preset, and the window prints to scale over several sheets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drafting style: which opening is which and how it lies, the dimension chains as data (on all
 // four sides, adding up, the rooms' widths, figures never over one another at the sizes listing sites
 // take), the rules by picture size, what the walls and floors look like in pixels, fpdtool's drafting

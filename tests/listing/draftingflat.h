@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A flat as an agent draws it, for the drafting style and the 3D view: 3 bedrooms' worth of rooms
 // (主卧, 次卧, 卫生间, 客厅, 厨房 and a balcony standing out below), 24 cm outer walls and 12 cm
 // partitions, every door, window, bay window and sliding door dropped from the palette onto its wall

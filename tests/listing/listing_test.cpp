@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The listing picture: sizes and white padding per preset, the logo kept off the unbranded picture,
 // the legend where the layout puts it, refused sizes and logos, fpdtool giving the same pixels as the
 // drawing it shares with the window, and PDF output read back by poppler's tools.

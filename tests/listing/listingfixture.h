@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small flat for the listing tests: two rooms side by side (12 m x 8 m outside, one wall between),
 // a room name in each, a double bed, a door and a compass rose; and its rooms measured by hand, so the
 // drawing is tested apart from the measuring.

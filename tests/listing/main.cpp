@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The listing tests draw with QPainter and show the export dialog: a QApplication comes first, and
 // the plan elements are registered as the programs register them.
 #include <gtest/gtest.h>

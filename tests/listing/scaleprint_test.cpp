@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing to scale: the grid of pages a plan takes at 1:50 and 1:100 on A4 and A3, the orientation
 // with fewer sheets, and the PDF the printer writes read back by poppler's tools (page count, paper,
 // captions) and measured: a wall of 5 m is 10 cm on paper at 1:50.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 3D view: walls at their true height from every direction, faces painted back to front, the
 // openings and furniture where the plan has them, an empty plan, and two small golden pictures.
 #include <gtest/gtest.h>

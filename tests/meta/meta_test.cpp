@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture library as the designer finds it. domiplan-meta runs into a scratch folder and every file
 // is read back: each palette picture a 24-bit uncompressed BMP as large as its real-world footprint at
 // 1 px = 2 cm, dark lines on white that reach out to the footprint's edge but leave the outermost

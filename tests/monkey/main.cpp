@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The monkey's program: the window's tests need a QApplication before anything shows. Besides
 // GoogleTest's own options it takes the budget of the random run:
 //   --seconds S | --minutes M   how long the random run goes on (default 60 s, or DOMIPLAN_MONKEY_SECONDS)

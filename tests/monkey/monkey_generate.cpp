@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The monkey's steps: what a user may do next in the window as it stands.
 #include <QLineEdit>
 #include <QString>

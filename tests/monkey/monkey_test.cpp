@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The random run: seeds one after the other until the time is up, each a few thousand steps on a
 // fresh window. A seed that fails is shrunk to the shortest list of steps that still fails the same
 // way, printed and written to monkey-failure-<seed>.txt (replay it with --replay, or paste it into

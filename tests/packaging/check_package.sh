@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Makes the Debian package from a finished build and checks it as a user's desktop would meet it:
 # what it holds and where, its dependencies, the programs started from an unpacked tree through the
 # /usr/bin links, the menu entry and AppStream data through their validators, the plan file type by

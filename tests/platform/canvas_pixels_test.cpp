@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which pixels the canvas touches, checked on real bitmaps.
 #include <gtest/gtest.h>
 

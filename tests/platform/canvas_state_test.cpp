@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The canvas's mapping, saved states and TCanvasRecall; MulDiv's rounding.
 #include <gtest/gtest.h>
 

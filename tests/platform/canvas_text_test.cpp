@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text on the canvas: fonts, extents, glyphs, text in a rectangle and at a point.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving a file through a temporary file beside it: what a stopped save left is cleared by the next
 // save of that document (and only that), and a failed write says why in the system's words.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Colours, names of enumeration members and the pen, brush and font value objects.
 #include <gtest/gtest.h>
 

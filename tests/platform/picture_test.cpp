@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bitmaps, JPEG images, metafiles and the picture object: files, payload bytes and replay.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Convex polygons larger than the scan converter handles well become regions band by band: the
 // pixels whose centres lie inside (left edges in, right edges out), exact while the outline has few
 // steps, and covered by a bounded number of bands when it is huge both ways.

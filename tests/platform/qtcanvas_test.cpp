@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A TQtCanvas over a painter that belongs to someone else, as the graph widget and printing use it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ellipses and round rectangles as regions and as drawn pixels: exact, and costing what their curves
 // hold rather than their height, so a shape 2^28 units tall is as quick as a small one.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading whole plans: what a read leaves behind in the graph's indexes. Newcomers are filed for hit
 // testing once a read ends (also one that fails half-way), captions are laid out when first asked
 // for, and a merge of a plan into itself renumbers every newcomer with its links following.

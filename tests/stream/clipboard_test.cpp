@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Copying and pasting through the real clipboard of the offscreen platform: the native payload's round
 // trip into the same graph and into another, what copying leaves alone, and payloads that are not ours
 // or are hostile.

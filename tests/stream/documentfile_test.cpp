@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading document files: the signature is checked on the first bytes before anything more is read,
 // a file beyond the size limit is refused unread, and a plan is held once while it is read. Peak
 // memory is the process's own high-water mark (VmHWM), reset before each read.

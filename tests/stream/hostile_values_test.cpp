@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Values a document may not hold and pictures it may not decode. Widths, heights, margins and
 // spacings are range-limited when read, as coordinates are, so that the 32-bit geometry they grow
 // cannot overflow; values beyond the limits that the application sets itself still keep the geometry

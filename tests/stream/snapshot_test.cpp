@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Object-state snapshots (SaveObjectStates / RestoreObjectStates, and so a cancelled drag) put back
 // every stored property of every class. Each row takes one object to a state, snapshots it, changes
 // one property and restores: the graph must then save to the bytes it saved before the change. The

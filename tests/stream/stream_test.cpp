@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The document format and storage against the engine: exact bytes, value encodings, renumbering,
 // merging, conversion, drag snapshots, custom data and the plan elements, and the round trip of every
 // golden folder of tests/data that loads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typed lengths, the scale from one or two calibration lines, and the straightening angle.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A photographed page made flat: its corners found against the table, and the rectification
 // refusing corners that make no convex quadrilateral.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the underlay's picture: every format the agent may bring, a PDF page at a resolution that
 // keeps a centimetre of the flat, and each kind of bad file answered by a message, small files made
 // here.

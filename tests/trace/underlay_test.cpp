@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The underlay in the plan: stored as a locked picture element at the back whose hint carries its
 // role and settings, read back by the ordinary document reader with picture and settings, placed,
 // turned and calibrated so that plan units are true, and left out of everything but the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall finder on made-up plans with known walls (bench/tracegen.h): each drawing style, clean and
 // worn scans and phone photos found well enough that accepting them gives the rooms' true areas;
 // pictures without walls answer none; thicknesses go to the pens in use; a search can be called off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The update engine against a real HTTP server on 127.0.0.1.
 #include <QCoreApplication>
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stand-in for the installed designer: "fake_designer SECONDS" stays alive that long.
 #include <unistd.h>
 

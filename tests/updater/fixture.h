@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A throw-away installation for the updater tests: a designer folder holding a stand-in designer
 // (version 1.0.0.9) and the setup folder with the updater's configuration, plus a loopback server
 // publishing a version file and a signed installer script.

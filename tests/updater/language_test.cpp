@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Novelta in each language: its window, the engine's failures it shows and the question before the
 // download are English under an English locale; under a Chinese one they stay as written, and the
 // question's Yes and No are Qt's Chinese.

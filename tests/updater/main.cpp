@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The updater tests need an application object for the network and widget parts.
 #include <QApplication>
 #include <QNetworkProxy>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small HTTP/1.1 server on 127.0.0.1 for the updater tests. It runs on the test's thread: the
 // updater's blocking transfers keep that thread's events flowing, so it answers while they wait.
 #pragma once

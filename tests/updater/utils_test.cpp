@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plain helpers: splitting, version texts, INI reading, the version block, names, processes and
 // installer signatures.
 #include <QFile>

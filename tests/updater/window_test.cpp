@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The update window and the program flow, driven under the offscreen platform against a real HTTP
 // server on 127.0.0.1; and the Novelta program itself for the cases that show no window.
 #include <QApplication>

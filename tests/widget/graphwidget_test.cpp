@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GraphWidget under the offscreen platform: sizes and scroll ranges, the real scroll bars, wheel and
 // Ctrl+wheel, keys reaching the graph before focus handling, painting only the invalid area, and the
 // pointer shapes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The order in which real Qt mouse events reach the graph through GraphWidget: a left press captures
 // the mouse before OnMouseDown; a left release ends the capture, then clicks (OnObjectClick with a
 // selection, OnClick without), then OnMouseUp; the second press of a double click gives the double

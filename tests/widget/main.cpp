@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The widget tests need a QApplication before anything paints or shows a window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing a graph: into a PDF page through QPrinter, and the same page rectangle on a bitmap, where
 // the drawing can be seen filling the page on one axis and centred on the other.
 #include <gtest/gtest.h>

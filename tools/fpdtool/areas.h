@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JSON view of a plan's rooms and areas that `fpdtool areas` prints.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JSON view of a loaded graph that `fpdtool dump` prints.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "fpdtool dxf-in" and "fpdtool dxf-out": CAD drawings into plans and plans into CAD drawings, as the
 // designer's 导入 CAD and 导出 CAD do them (designer/cad/), for batch work and the tests.
 #pragma once

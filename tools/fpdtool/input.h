@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How fpdtool takes the plan documents it is given: no larger than a limit (--max-size-mb, else the
 // FPDTOOL_MAX_SIZE_MB environment variable, else 1024 MB), and what it says when one is not a plan
 // or cannot be read, in the interface language (Chinese under a Chinese locale, else English).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "fpdtool listing IN OUT [options]": the listing picture of a plan, as the designer's 导出房源图片
 // makes it (the same drawing, designer/listing/listing.h), for batch work and the tests.
 #pragma once

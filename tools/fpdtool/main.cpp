@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // fpdtool: checks, dumps, re-saves, merges and exports plan documents from the command line.
 // Exit codes: 0 done, 1 the document could not be read or written, 2 the command line is wrong.
 #include <QCommandLineParser>

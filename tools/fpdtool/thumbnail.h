@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Thumbnails of plan documents for file managers: the desktop's thumbnailer runs
 // "fpdtool thumbnail IN OUT.png SIZE" for each plan it shows. File managers hand it whatever lies in
 // a folder, so the command runs under limits of its own (see ThumbnailLimits) besides the reader's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "fpdtool trace IN OUT.fpd ...": the walls, doors and windows of a picture or PDF page of a plan
 // found as the designer's 识别墙体 finds them, accepted into a new plan and saved, for batch work
 // and the tests.

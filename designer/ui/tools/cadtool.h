@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TCadTool: the window's side of CAD drawings (designer/cad/). 文件 > 导入 CAD… reads a DXF file on its
 // own thread behind a progress dialog with Cancel, asks which layers hold the walls (those named like
 // walls ticked), asks about the units when the flat's size says they are wrong, and shows what it

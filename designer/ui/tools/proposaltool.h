@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TProposalTool: walls, doors, windows and room names found somewhere else (in the underlay by the
 // wall detector, in a CAD drawing by its importer) shown over the plan in a colour of their own, for
 // the agent to take: 全部接受 takes all, 框选接受 takes what lies in a rectangle dragged over the

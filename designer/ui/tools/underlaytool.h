@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TUnderlayTool: the window's side of the underlay (designer/trace/underlay.h) and of finding walls
 // in it. Its menu 底图 and tool bar: 导入底图 (a picture or a PDF page), 显示底图, 不透明度, 移动底图,
 // 旋转底图, 拉直 (a line drawn along a wall that should be level), 校准 (a line drawn over a known

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TWallTool: the window's side of drawing and reshaping walls. It shows the length of the segment
 // being drawn beside the pointer and in the status bar, takes typed lengths (digits and Enter, or
 // Enter or Tab first for a field holding the length), paints the marker of what the dragged point
