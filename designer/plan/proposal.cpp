@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "designer/plan/proposal.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <numeric>
+#include <tuple>
 
 #include "designer/openings.h"
 #include "designer/planelements.h"
@@ -119,17 +121,41 @@ std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed)
     };
 
     // Corners: ends near each other become one point, where the walls' lines meet when they do.
-    // The ends in order of x, so each is compared with those within reach across only.
-    TSets corners(2 * n);
+    // The pairs within reach (the ends in order of x, so each is compared with those within reach
+    // across only) are joined nearest first, and never so that a wall's two ends fall into one corner:
+    // a short piece of wall beside a corner (between the corner and a door) keeps its length.
     std::vector<size_t> byX(2 * n);
     std::iota(byX.begin(), byX.end(), size_t{0});
     std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return end(a).X < end(b).X; });
+    std::vector<std::tuple<double, size_t, size_t>> pairs;
     for (size_t i = 0; i < byX.size(); ++i)
         for (size_t j = i + 1; j < byX.size() && end(byX[j]).X - end(byX[i]).X <= 15; ++j) {
             const size_t a = byX[i], b = byX[j];
-            if (a / 2 != b / 2 && Length(Sub(end(a), end(b))) <= JoinReach(thick[a / 2], thick[b / 2]))
-                corners.Join(a, b);
+            const double apart = Length(Sub(end(a), end(b)));
+            if (a / 2 != b / 2 && apart <= JoinReach(thick[a / 2], thick[b / 2]))
+                pairs.emplace_back(apart, a, b);
         }
+    std::sort(pairs.begin(), pairs.end());
+    TSets corners(2 * n);
+    std::vector<std::vector<size_t>> wallsAt(2 * n); // of each corner's root: the walls it ends
+    for (size_t e = 0; e < 2 * n; ++e)
+        wallsAt[e] = {e / 2};
+    for (const auto& [apart, a, b] : pairs) {
+        const size_t ra = corners.Find(a), rb = corners.Find(b);
+        if (ra == rb)
+            continue;
+        std::vector<size_t>& wa = wallsAt[ra];
+        std::vector<size_t>& wb = wallsAt[rb];
+        if (std::any_of(wa.begin(), wa.end(),
+                        [&](size_t w) { return std::find(wb.begin(), wb.end(), w) != wb.end(); }))
+            continue;
+        corners.Join(a, b);
+        const size_t root = corners.Find(a);
+        std::vector<size_t>& into = wallsAt[root];
+        std::vector<size_t>& from = root == ra ? wb : wa;
+        into.insert(into.end(), from.begin(), from.end());
+        from.clear();
+    }
     std::map<size_t, std::vector<size_t>> groups;
     for (size_t i = 0; i < 2 * n; ++i)
         groups[corners.Find(i)].push_back(i);
@@ -161,7 +187,9 @@ std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed)
         size_t bestWall = 0;
         TPlanPointF to;
         for (size_t w = 0; w < n; ++w) {
-            if (w == e / 2)
+            // Not onto a wall this one already meets at its other end: that would fold it up.
+            const size_t otherCorner = corners.Find(e ^ 1);
+            if (w == e / 2 || corners.Find(2 * w) == otherCorner || corners.Find(2 * w + 1) == otherCorner)
                 continue;
             const TPlanPointF a = walls[w].End[0], b = walls[w].End[1];
             const TVec2 d = direction(w);
@@ -169,8 +197,17 @@ std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed)
             const double t = d.X * (end(e).X - a.X) + d.Y * (end(e).Y - a.Y);
             if (t < 0 || t > l)
                 continue;
-            const double across = std::abs(-d.Y * (end(e).X - a.X) + d.X * (end(e).Y - a.Y));
-            if (across <= thick[w] / 2 + JoinReach(thick[e / 2], 0) && across < best) {
+            const double side = -d.Y * (end(e).X - a.X) + d.X * (end(e).Y - a.Y);
+            const TPlanPointF other = end(e ^ 1);
+            const double otherSide = -d.Y * (other.X - a.X) + d.X * (other.Y - a.Y);
+            const double across = std::abs(side);
+            // An end short of the line reaches it across a join's reach; one that has crossed it
+            // comes back only from within the other wall (a finder's end on its far face): beyond,
+            // the wall goes on past the junction, as a door's jamb does.
+            const double reach = (side > 0) != (otherSide > 0) && across > 0
+                                     ? thick[w] / 2 + 1.5
+                                     : thick[w] / 2 + JoinReach(thick[e / 2], 0);
+            if (across <= reach && across < best) {
                 best = across;
                 bestWall = w;
                 to = {a.X + d.X * t, a.Y + d.Y * t};
