@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "designer/cad/dxfwriter.h"
 
 #include <iconv.h>
@@ -781,7 +782,11 @@ private:
             o.I(70, 0);
             o.G(40, 1.0);    // DIMSCALE
             o.G(41, 100.0);  // DIMASZ
+            o.G(42, 30.0);   // DIMEXO
+            o.G(44, 60.0);   // DIMEXE
             o.G(140, 150.0); // DIMTXT
+            o.I(77, 1);      // DIMTAD: the figure above the line
+            o.G(147, 40.0);  // DIMGAP
             o.I(271, 0);     // DIMDEC
         });
         if (!r12)
@@ -957,7 +962,23 @@ private:
         o.I(70, 4);
         o.G(9, "$MEASUREMENT");
         o.I(70, 1);
+        // The dimension style's sizes once more as the drawing's own: readers that draw dimensions
+        // themselves (LibreCAD) take them from here, and without them draw 2.5 mm figures on a flat
+        // ten metres wide.
+        for (const auto& [name, value] : {std::pair{"$DIMSCALE", 1.0},
+                                          {"$DIMASZ", 100.0},
+                                          {"$DIMTXT", 150.0},
+                                          {"$DIMEXO", 30.0},
+                                          {"$DIMEXE", 60.0},
+                                          {"$DIMGAP", 40.0}}) {
+            o.G(9, name);
+            o.G(40, value);
+        }
+        o.G(9, "$DIMTAD");
+        o.I(70, 1);
         if (!r12) {
+            o.G(9, "$DIMDEC");
+            o.I(70, 0);
             char seed[20];
             std::snprintf(seed, sizeof seed, "%X", o.NextHandle() + 1);
             o.G(9, "$HANDSEED");

@@ -1,12 +1,18 @@
+// SPDX-License-Identifier: Apache-2.0
 // Flats drawn in CAD programs' ways (written by ezdxf: GBK and UTF-8 texts, mm, cm and m, R12 to
 // 2010, nested turned mirrored furniture blocks, bulged polylines) come in as walls, a door, a window
 // and room names that make the right rooms; and the plans the writer exports come back the same.
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "bench/flats.h"
@@ -383,6 +389,121 @@ TEST(CadExport, LibreCadRendersIt)
     EXPECT_LT(at(125, 0), 100);   // the top wall over the bedroom
     EXPECT_LT(at(500, 300), 100); // the right wall
     EXPECT_GT(at(420, 330), 200); // inside the living room
+}
+
+// LibreCAD's own stroke fonts have no simplified Chinese, so the test gives it a "standard" font that
+// has: LibreCAD's, with the characters asked for added as their outlines in a Chinese font, filled with
+// strokes. Answers the HOME that makes LibreCAD find it (or the one without the characters).
+std::filesystem::path LibreCadHome(const std::string& name, const QString& chinese)
+{
+    const std::filesystem::path home = cadkit::Scratch() / name, fonts = home / ".librecad" / "fonts";
+    std::filesystem::create_directories(fonts);
+    const std::filesystem::path system =
+        std::filesystem::path(CAD_LIBRECAD).parent_path().parent_path() / "share/librecad/fonts/standard.lff";
+    std::ifstream in(system);
+    std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(font.empty()) << system;
+    QFont face("WenQuanYi Micro Hei");
+    face.setPixelSize(100);
+    const double scale = 11.0 / 100; // a capital is 9 units high in LibreCAD's fonts
+    for (const QChar c : chinese) {
+        QPainterPath path;
+        path.addText(0, 0, face, QString(c));
+        const QList<QPolygonF> outlines = path.simplified().toSubpathPolygons();
+        font += QString("\n[%1] %2\n").arg(c.unicode(), 4, 16, QChar('0')).arg(c).toStdString();
+        const QRectF box = path.boundingRect();
+        for (double y = box.top() + 0.5; y < box.bottom(); y += 2) {
+            std::vector<double> xs;
+            for (const QPolygonF& o : outlines)
+                for (qsizetype i = 0; i + 1 < o.size(); ++i)
+                    if ((o[i].y() <= y) != (o[i + 1].y() <= y))
+                        xs.push_back(o[i].x() +
+                                     (y - o[i].y()) * (o[i + 1].x() - o[i].x()) / (o[i + 1].y() - o[i].y()));
+            std::sort(xs.begin(), xs.end());
+            for (size_t i = 0; i + 1 < xs.size(); i += 2)
+                font += QString("%1,%2;%3,%2\n")
+                            .arg(xs[i] * scale, 0, 'f', 2)
+                            .arg(-y * scale, 0, 'f', 2)
+                            .arg(xs[i + 1] * scale, 0, 'f', 2)
+                            .toStdString();
+        }
+    }
+    cadkit::WriteFile(fonts / "standard.lff", font);
+    return home;
+}
+
+QImage LibreCadPicture(const std::filesystem::path& dxf, const std::filesystem::path& home)
+{
+    std::string out;
+    const std::filesystem::path pdf = std::filesystem::path(dxf).replace_extension(".pdf");
+    std::filesystem::remove(pdf);
+    EXPECT_EQ(cadkit::Run("cd " + dxf.parent_path().string() + " && HOME=" + home.string() +
+                              " QT_QPA_PLATFORM=offscreen timeout 120 " + CAD_LIBRECAD +
+                              " dxf2pdf -a -m -o " + pdf.string() + " " + dxf.string(),
+                          &out),
+              0)
+        << out;
+    const std::filesystem::path png = std::filesystem::path(dxf).replace_extension("");
+    EXPECT_EQ(cadkit::Run("pdftoppm -png -r 100 -singlefile " + pdf.string() + " " + png.string(), &out), 0)
+        << out;
+    return QImage(QString::fromStdString(png.string() + ".png"));
+}
+
+// The room names come out of LibreCAD as the characters they are: its reading of our GBK text gives the
+// code points the test's font has (a wrong decoding meets no glyph there and draws nothing or thin
+// Latin strokes), and the filled characters stand where the rooms' names are.
+TEST(CadExport, LibreCadShowsTheChineseRoomNames)
+{
+    if (std::string(CAD_LIBRECAD).empty())
+        GTEST_SKIP() << "librecad is not installed";
+    RegisterPlanElements();
+    TGraphControl plan;
+    FillTowerFloor(plan, 1);
+    const std::filesystem::path dxf = cadkit::Scratch() / "names.dxf";
+    ASSERT_TRUE(SavePlanDxf(plan, Library(), dxf).Empty());
+    const QImage plain = LibreCadPicture(dxf, LibreCadHome("lc-plain", ""));
+    const QImage named =
+        LibreCadPicture(dxf, LibreCadHome("lc-chinese", QString::fromUtf8("主卧次客厅厨房卫生间阳台")));
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_EQ(plain.size(), named.size());
+    // Where the plan is: the dark extent of the picture without the characters, the plan spanning
+    // 508 x 468 units from (-4, -4).
+    int x0 = plain.width(), y0 = plain.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (qGray(plain.pixel(x, y)) < 100) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    ASSERT_GT(x1, x0 + 50);
+    const double sx = (x1 - x0) / 508.0, sy = (y1 - y0) / 468.0;
+    static const struct
+    {
+        const char* Name;
+        int X, Y;
+    } kNames[] = {{"主卧", 125, 100}, {"次卧", 125, 300},  {"客厅", 375, 300},
+                  {"厨房", 315, 75},  {"卫生间", 440, 75}, {"阳台", 125, 430}};
+    // The ink the characters added: in a window about each name, and nowhere else.
+    std::vector<int> inside(std::size(kNames), 0);
+    int outside = 0;
+    for (int y = 0; y < named.height(); ++y)
+        for (int x = 0; x < named.width(); ++x) {
+            if (qGray(named.pixel(x, y)) >= 128 || qGray(plain.pixel(x, y)) < 128)
+                continue;
+            const double ux = (x - x0) / sx - 4, uy = (y - y0) / sy - 4;
+            bool counted = false;
+            for (size_t i = 0; i < std::size(kNames); ++i)
+                if (std::abs(ux - kNames[i].X) < 35 && std::abs(uy - kNames[i].Y) < 25) {
+                    ++inside[i];
+                    counted = true;
+                }
+            outside += counted ? 0 : 1;
+        }
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        EXPECT_GT(inside[i], 60 * static_cast<int>(std::strlen(kNames[i].Name) / 3)) << kNames[i].Name;
+    EXPECT_LT(outside, 20);
 }
 
 } // namespace
