@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Step lists the random run shrank a fault to, replayed on a fresh window with every check after
 // every step: each one failed before the fault it names was mended.
 #include <gtest/gtest.h>
@@ -28,6 +29,14 @@ const TFixedCase kCases[] = {
     {"ArrowKeyAfterADoubleClick", "palette 0 2 ; press 0 618 264 1 0 ; release 0 422 102 1 0\n"
                                   "dbl 0 298 38 1 0\n"
                                   "key 16777237 0\n"},
+    // The exit button with the changes let go: the run went on in the closed window, which took no
+    // copies and showed no areas. The harness now starts the designer again, as the user would.
+    {"ExitLettingTheChangesGoThenDrawingOn",
+     "new 0 1\nareas\n"
+     "palette 0 2 ; press 0 386 198 1 0 ; move 0 540 277 1 7 ; rclick 540 277 0 ; move 0 374 111 1 0 ; "
+     "release 0 374 111 1 0\n"
+     "action 5\n"
+     "palette 0 1 ; press 0 380 214 1 6 ; move 0 380 247 1 6 ; move 0 380 280 1 6 ; release 0 380 280 1 6\n"},
 };
 
 class Fixed : public ::testing::TestWithParam<TFixedCase>

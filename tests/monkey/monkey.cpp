@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/monkey/monkey.h"
 
 #include <QAbstractButton>
@@ -331,6 +332,21 @@ void TMonkeyRun::CloseStrayWindows()
         modal->close();
 }
 
+void TMonkeyRun::StartAgain()
+{
+    // A started designer shows a new plan: the one closed is in its file or was let go.
+    THouseDesigner::TScriptedAnswers& a = fAnswers->Window;
+    const std::optional<TPlanPrompt::TAnswer> answer = a.SaveChanges;
+    a.SaveChanges = TPlanPrompt::TAnswer::No;
+    fWindow->FileNew();
+    a.SaveChanges = answer;
+    fWindow->show();
+    (void)QTest::qWaitForWindowExposed(fWindow.get());
+    fWindow->activateWindow();
+    Canvas()->setFocus();
+    Settle();
+}
+
 void TMonkeyRun::Settle()
 {
     // The window's zero-time timers (the end of a gesture, the wall dialog), then what its idle timer
@@ -553,6 +569,10 @@ std::string TMonkeyRun::Apply(const TMonkeyStep& step, bool full)
             QCoreApplication::processEvents();
         }
         Settle();
+        // The exit button closed the window (its plan saved or let go, as the user answered): the
+        // session is over, and the user starts the designer again.
+        if (!fWindow->isVisible())
+            StartAgain();
     } catch (const std::invalid_argument&) {
         throw;
     } catch (const std::exception& ex) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A monkey for the designer window: random user steps on the real THouseDesigner, and after every
 // step the checks that no user action may break (the plan reads back as it was written, undoing
 // everything gives the start and redoing it the end, the modified mark tells the truth, the graph's
@@ -73,6 +74,7 @@ private:
     // The file of a save/open slot in the run's folder.
     std::string SlotPath(int slot, bool opening = false) const;
     void Settle();
+    void StartAgain();
     void CloseStrayWindows();
 
     QTemporaryDir fFolder;
