@@ -6,7 +6,6 @@
 #include <map>
 #include <numbers>
 #include <numeric>
-#include <tuple>
 
 #include "designer/openings.h"
 #include "designer/planelements.h"
@@ -121,41 +120,17 @@ std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed)
     };
 
     // Corners: ends near each other become one point, where the walls' lines meet when they do.
-    // The pairs within reach (the ends in order of x, so each is compared with those within reach
-    // across only) are joined nearest first, and never so that a wall's two ends fall into one corner:
-    // a short piece of wall beside a corner (between the corner and a door) keeps its length.
+    // The ends in order of x, so each is compared with those within reach across only.
+    TSets corners(2 * n);
     std::vector<size_t> byX(2 * n);
     std::iota(byX.begin(), byX.end(), size_t{0});
     std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return end(a).X < end(b).X; });
-    std::vector<std::tuple<double, size_t, size_t>> pairs;
     for (size_t i = 0; i < byX.size(); ++i)
         for (size_t j = i + 1; j < byX.size() && end(byX[j]).X - end(byX[i]).X <= 15; ++j) {
             const size_t a = byX[i], b = byX[j];
-            const double apart = Length(Sub(end(a), end(b)));
-            if (a / 2 != b / 2 && apart <= JoinReach(thick[a / 2], thick[b / 2]))
-                pairs.emplace_back(apart, a, b);
+            if (a / 2 != b / 2 && Length(Sub(end(a), end(b))) <= JoinReach(thick[a / 2], thick[b / 2]))
+                corners.Join(a, b);
         }
-    std::sort(pairs.begin(), pairs.end());
-    TSets corners(2 * n);
-    std::vector<std::vector<size_t>> wallsAt(2 * n); // of each corner's root: the walls it ends
-    for (size_t e = 0; e < 2 * n; ++e)
-        wallsAt[e] = {e / 2};
-    for (const auto& [apart, a, b] : pairs) {
-        const size_t ra = corners.Find(a), rb = corners.Find(b);
-        if (ra == rb)
-            continue;
-        std::vector<size_t>& wa = wallsAt[ra];
-        std::vector<size_t>& wb = wallsAt[rb];
-        if (std::any_of(wa.begin(), wa.end(),
-                        [&](size_t w) { return std::find(wb.begin(), wb.end(), w) != wb.end(); }))
-            continue;
-        corners.Join(a, b);
-        const size_t root = corners.Find(a);
-        std::vector<size_t>& into = wallsAt[root];
-        std::vector<size_t>& from = root == ra ? wb : wa;
-        into.insert(into.end(), from.begin(), from.end());
-        from.clear();
-    }
     std::map<size_t, std::vector<size_t>> groups;
     for (size_t i = 0; i < 2 * n; ++i)
         groups[corners.Find(i)].push_back(i);

@@ -185,15 +185,15 @@ TEST_F(ProposalTest, DegenerateWallsAreLeftOut)
     EXPECT_EQ(static_cast<TWallLine*>(added[0])->Polyline(), (TPoints{{100, 150}, {200, 150}}));
 }
 
-// Short pieces of wall keep their ends: a window's jamb between a corner and the window, and a
-// partition that runs a little past the partition it crosses before its door. Joining either end into
-// the corner or onto the crossed line would widen the opening beside it.
-TEST_F(ProposalTest, ShortPiecesBesideOpeningsKeepTheirLength)
+// A partition that runs a little past the partition it crosses, to its door: joining its end onto
+// the crossed line would widen the doorway. (An end that stops within the crossed wall still goes
+// onto its line.)
+TEST_F(ProposalTest, AnEndPastACrossedWallKeepsItsPlace)
 {
     TPlanProposal p;
-    p.Walls = {W(0, 0, 150, 0, 12),   W(194, 0, 200, 0, 12),   W(200, 0, 200, 250, 12),
-               W(0, 0, 0, 250, 12),   W(0, 250, 200, 250, 12), W(100, 80, 200, 80, 6),
-               W(100, 0, 100, 85, 6), W(100, 125, 100, 250, 6)};
+    p.Walls = {W(0, 0, 200, 0, 12),      W(200, 0, 200, 250, 12), W(0, 0, 0, 250, 12),
+               W(0, 250, 200, 250, 12),  W(100, 80, 200, 80, 6),  W(100, 0, 100, 85, 6),
+               W(100, 125, 100, 250, 6), W(150, 0, 150, 82, 6)};
     ApplyProposal(g, p, library);
     std::vector<TPoint> points;
     for (TWallLine* w : Walls())
@@ -201,11 +201,10 @@ TEST_F(ProposalTest, ShortPiecesBesideOpeningsKeepTheirLength)
     const auto has = [&](int x, int y) {
         return std::find(points.begin(), points.end(), TPoint{x + 100, y + 100}) != points.end();
     };
-    EXPECT_TRUE(has(194, 0)) << "the jamb beside the window";
-    EXPECT_TRUE(has(150, 0));
     EXPECT_TRUE(has(100, 85)) << "the partition's end past the crossing";
     EXPECT_TRUE(has(100, 125));
     EXPECT_TRUE(has(100, 80)) << "the crossed partition ends on the other's line";
+    EXPECT_TRUE(has(150, 80)) << "an end within the crossed wall goes onto its line";
 }
 
 TEST(ProposalWithin, TakesWhatLiesInTheRectangle)
