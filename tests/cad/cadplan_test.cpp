@@ -346,6 +346,32 @@ print("furniture", len(msp.query("*[layer=='FURNITURE']")))
     }
 }
 
+// Where FillTowerFloor's plan lies on a page LibreCAD fitted it to: its dark extent, the plan
+// spanning 508 x 468 units from (-4, -4).
+struct TPageFit
+{
+    double X0 = 0, Y0 = 0, Sx = 0, Sy = 0;
+    bool Found() const { return Sx > 0.1 && Sy > 0.1; }
+    QPointF Pixel(double ux, double uy) const { return {X0 + (ux + 4) * Sx, Y0 + (uy + 4) * Sy}; }
+    QPointF Units(int x, int y) const { return {(x - X0) / Sx - 4, (y - Y0) / Sy - 4}; }
+};
+
+TPageFit FitOnPage(const QImage& image)
+{
+    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 <= x0 + 50 || y1 <= y0 + 50)
+        return {};
+    return {double(x0), double(y0), (x1 - x0) / 508.0, (y1 - y0) / 468.0};
+}
+
 // LibreCAD's renderer draws the export: the walls dark where they run, the rooms light inside.
 TEST(CadExport, LibreCadRendersIt)
 {
@@ -368,23 +394,14 @@ TEST(CadExport, LibreCadRendersIt)
         << out;
     QImage image(QString::fromStdString(png.string() + ".png"));
     ASSERT_FALSE(image.isNull());
-    // The drawing is fitted to the page: find its dark extent, then look at the outer walls' bands
-    // (dark) and the middle of the living room (light).
-    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 100) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
-            }
-    ASSERT_GT(x1, x0 + 50);
-    // The plan spans 508 x 468 units from (-4, -4): its top wall's band, at the middle.
-    const double sx = (x1 - x0) / 508.0, sy = (y1 - y0) / 468.0;
+    // The drawing is fitted to the page: the outer walls' bands are dark, the middle of the living
+    // room light.
+    const TPageFit fit = FitOnPage(image);
+    ASSERT_TRUE(fit.Found());
     const auto at = [&](double ux, double uy) {
-        return qGray(image.pixel(std::clamp(int(x0 + (ux + 4) * sx), 0, image.width() - 1),
-                                 std::clamp(int(y0 + (uy + 4) * sy), 0, image.height() - 1)));
+        const QPointF p = fit.Pixel(ux, uy);
+        return qGray(image.pixel(std::clamp(int(p.x()), 0, image.width() - 1),
+                                 std::clamp(int(p.y()), 0, image.height() - 1)));
     };
     EXPECT_LT(at(125, 0), 100);   // the top wall over the bedroom
     EXPECT_LT(at(500, 300), 100); // the right wall
@@ -466,19 +483,9 @@ TEST(CadExport, LibreCadShowsTheChineseRoomNames)
         LibreCadPicture(dxf, LibreCadHome("lc-chinese", QString::fromUtf8("主卧次客厅厨房卫生间阳台")));
     ASSERT_FALSE(plain.isNull());
     ASSERT_EQ(plain.size(), named.size());
-    // Where the plan is: the dark extent of the picture without the characters, the plan spanning
-    // 508 x 468 units from (-4, -4).
-    int x0 = plain.width(), y0 = plain.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < plain.height(); ++y)
-        for (int x = 0; x < plain.width(); ++x)
-            if (qGray(plain.pixel(x, y)) < 100) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
-            }
-    ASSERT_GT(x1, x0 + 50);
-    const double sx = (x1 - x0) / 508.0, sy = (y1 - y0) / 468.0;
+    // Where the plan is: fitted as in the picture without the characters.
+    const TPageFit fit = FitOnPage(plain);
+    ASSERT_TRUE(fit.Found());
     static const struct
     {
         const char* Name;
@@ -492,7 +499,8 @@ TEST(CadExport, LibreCadShowsTheChineseRoomNames)
         for (int x = 0; x < named.width(); ++x) {
             if (qGray(named.pixel(x, y)) >= 128 || qGray(plain.pixel(x, y)) < 128)
                 continue;
-            const double ux = (x - x0) / sx - 4, uy = (y - y0) / sy - 4;
+            const QPointF u = fit.Units(x, y);
+            const double ux = u.x(), uy = u.y();
             bool counted = false;
             for (size_t i = 0; i < std::size(kNames); ++i)
                 if (std::abs(ux - kNames[i].X) < 35 && std::abs(uy - kNames[i].Y) < 25) {
