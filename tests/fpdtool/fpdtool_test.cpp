@@ -20,30 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/fpdtool/fpdtoolrun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TRun
-{
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Fpdtool(const QStringList& args)
-{
-    QProcess p;
-    // The messages are compared in English, whatever the locale of the machine running the tests.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LANGUAGE", "en");
-    env.insert("LC_ALL", "en_US.UTF-8");
-    p.setProcessEnvironment(env);
-    p.start(FPDTOOL_PATH, args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
 
 std::string Slurp(const fs::path& path)
 {

@@ -14,29 +14,11 @@
 #include <fstream>
 #include <string>
 
+#include "tests/fpdtool/fpdtoolrun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TRun
-{
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Fpdtool(const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LANGUAGE", "en");
-    env.insert("LC_ALL", "en_US.UTF-8");
-    p.setProcessEnvironment(env);
-    p.start(FPDTOOL_PATH, args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
 
 int Count(const std::string& text, const std::string& what)
 {

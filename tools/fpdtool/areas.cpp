@@ -6,26 +6,9 @@
 
 #include "designer/rooms.h"
 #include "platform/unicode.h"
+#include "tools/fpdtool/json.h"
 
 namespace {
-
-std::string Str(std::u16string_view text)
-{
-    std::string out = "\"";
-    for (unsigned char c : Utf16ToUtf8(text)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
-}
 
 // Hundredths, as the plan writes them.
 std::string Hundredths(double v)
@@ -106,9 +89,9 @@ std::string AreasJson(const TPlanAreas& areas)
     for (size_t i = 0; i < areas.Rooms.size(); ++i) {
         const TRoomInfo& r = areas.Rooms[i];
         out += i ? ",\n" : "\n";
-        out += "{\"name\":" + Str(r.Name) + ",\"id\":" + std::to_string(r.NameID) + ",\"kind\":\"" +
+        out += "{\"name\":" + JsonString(r.Name) + ",\"id\":" + std::to_string(r.NameID) + ",\"kind\":\"" +
                KindName(r.Kind) + "\",\"area\":" + Hundredths(r.Area) + ",\"width\":" + Hundredths(r.Width) +
-               ",\"depth\":" + Hundredths(r.Depth) + ",\"facing\":" + Str(r.Facing) + "," +
+               ",\"depth\":" + Hundredths(r.Depth) + ",\"facing\":" + JsonString(r.Facing) + "," +
                Region(r.Outline) + "}";
     }
     out += areas.Rooms.empty() ? "],\n" : "\n],\n";
@@ -122,7 +105,8 @@ std::string AreasJson(const TPlanAreas& areas)
            ",\"innerWallArea\":" + Hundredths(areas.InnerWallArea) +
            ",\"unassignedArea\":" + Hundredths(areas.UnassignedArea) + ",\n";
     const TLayoutCounts& c = areas.Counts;
-    out += "\"layout\":" + Str(areas.Layout) + ",\"counts\":{\"bedrooms\":" + std::to_string(c.Bedrooms) +
+    out += "\"layout\":" + JsonString(areas.Layout) +
+           ",\"counts\":{\"bedrooms\":" + std::to_string(c.Bedrooms) +
            ",\"living\":" + std::to_string(c.Living) + ",\"kitchens\":" + std::to_string(c.Kitchens) +
            ",\"bathrooms\":" + std::to_string(c.Bathrooms) + ",\"balconies\":" + std::to_string(c.Balconies) +
            "},\"north\":" + (areas.NorthDegrees ? Units(*areas.NorthDegrees) : std::string("null")) + ",\n";
@@ -130,7 +114,7 @@ std::string AreasJson(const TPlanAreas& areas)
     for (size_t i = 0; i < areas.Problems.size(); ++i) {
         const TPlanProblem& p = areas.Problems[i];
         out += i ? ",\n" : "\n";
-        out += std::string("{\"kind\":\"") + ProblemName(p.Kind) + "\",\"message\":" + Str(p.Message) +
+        out += std::string("{\"kind\":\"") + ProblemName(p.Kind) + "\",\"message\":" + JsonString(p.Message) +
                ",\"objects\":[";
         for (size_t k = 0; k < p.ObjectIDs.size(); ++k)
             out += (k ? "," : "") + std::to_string(p.ObjectIDs[k]);

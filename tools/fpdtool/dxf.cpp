@@ -19,6 +19,7 @@
 #include "diagram/graphcontrol.h"
 #include "platform/unicode.h"
 #include "tools/fpdtool/input.h"
+#include "tools/fpdtool/json.h"
 
 namespace {
 
@@ -36,24 +37,6 @@ std::u16string Translate(const std::u16string& text)
 std::string Message(const TCadMessage& m)
 {
     return Utf16ToUtf8(CadMessageText(m, &Translate));
-}
-
-std::string Json(std::u16string_view text)
-{
-    std::string out = "\"";
-    for (unsigned char c : Utf16ToUtf8(text)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
 }
 
 std::string Num(double v)
@@ -146,8 +129,8 @@ int DxfIn(const QStringList& pos, const QCommandLineParser& parser, const QComma
         return kExitDocument;
     }
     if (parser.isSet(jsonOption)) {
-        std::string out = "{\"version\":" + Json(Utf8ToUtf16(drawing.Version)) +
-                          ",\"codePage\":" + Json(Utf8ToUtf16(drawing.CodePage)) +
+        std::string out = "{\"version\":" + JsonString(Utf8ToUtf16(drawing.Version)) +
+                          ",\"codePage\":" + JsonString(Utf8ToUtf16(drawing.CodePage)) +
                           ",\"insUnits\":" + std::to_string(drawing.InsUnits) +
                           ",\"millimetresPerUnit\":" + Num(units.MillimetresPerUnit) +
                           ",\"areaSquareMetres\":" + Num(units.AreaSquareMetres) +
@@ -159,7 +142,7 @@ int DxfIn(const QStringList& pos, const QCommandLineParser& parser, const QComma
             bool walls = false;
             for (int w : layers)
                 walls = walls || w == static_cast<int>(i);
-            out += (i ? ",\n" : "\n") + std::string("{\"name\":") + Json(l.Name) +
+            out += (i ? ",\n" : "\n") + std::string("{\"name\":") + JsonString(l.Name) +
                    ",\"colour\":" + std::to_string(l.Colour) + ",\"on\":" + (l.On ? "true" : "false") +
                    ",\"walls\":" + (walls ? "true" : "false") + "}";
         }
@@ -182,10 +165,10 @@ int DxfIn(const QStringList& pos, const QCommandLineParser& parser, const QComma
         }
         out += "],\n\"rooms\":[";
         for (size_t i = 0; i < proposal.Texts.size(); ++i)
-            out += (i ? "," : "") + Json(proposal.Texts[i].Text);
+            out += (i ? "," : "") + JsonString(proposal.Texts[i].Text);
         out += "],\n\"notes\":[";
         for (size_t i = 0; i < proposal.Notes.size(); ++i)
-            out += (i ? ",\n" : "\n") + Json(proposal.Notes[i]);
+            out += (i ? ",\n" : "\n") + JsonString(proposal.Notes[i]);
         out += "]}\n";
         std::cout << out;
     }

@@ -22,6 +22,7 @@
 #include "designer/trace/underlay.h"
 #include "designer/trace/walldetector.h"
 #include "diagram/graphcontrol.h"
+#include "tools/fpdtool/json.h"
 
 namespace {
 
@@ -72,24 +73,6 @@ TOpeningLibrary OpeningLibrary()
 #endif
 }
 
-std::string Json(const std::u16string& text)
-{
-    const QByteArray utf8 = QString::fromStdU16String(text).toUtf8();
-    std::string out = "\"";
-    for (const char c : utf8) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 const char* KindName(TProposedOpeningKind kind)
 {
     switch (kind) {
@@ -130,7 +113,7 @@ std::string ProposalJson(const TPlanProposal& p, double pixelsPerMetre, size_t a
     }
     out << (p.Openings.empty() ? "" : "\n  ") << "],\n  \"notes\": [";
     for (size_t i = 0; i < p.Notes.size(); ++i)
-        out << (i ? ", " : "") << Json(p.Notes[i]);
+        out << (i ? ", " : "") << JsonString(p.Notes[i]);
     out << "]\n}\n";
     return out.str();
 }
