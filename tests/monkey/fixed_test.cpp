@@ -37,6 +37,10 @@ const TFixedCase kCases[] = {
      "release 0 374 111 1 0\n"
      "action 5\n"
      "palette 0 1 ; press 0 380 214 1 6 ; move 0 380 247 1 6 ; move 0 380 280 1 6 ; release 0 380 280 1 6\n"},
+    // A plan opened that was not there (the error box expected), then the tool bar's open button: the
+    // dialog was answered with that file again, and its error box came in a step that expected none.
+    {"OpeningAgainFromTheToolBarAfterAMissingFile", "open 0 1 3 0\n"
+                                                    "click 2 38 33 1 0\n"},
 };
 
 class Fixed : public ::testing::TestWithParam<TFixedCase>

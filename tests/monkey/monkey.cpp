@@ -503,6 +503,9 @@ void TMonkeyRun::Run(const TMonkeyEvent& e)
                              ? std::optional<std::pair<std::filesystem::path, bool>>()
                              : std::make_pair(std::filesystem::path(SlotPath(slot, true)), e.Arg(3) != 0);
             fWindow->FileOpen();
+            // The file chosen is this step's answer: an open dialog reached later by a key or the
+            // tool bar is cancelled (reopening a file that is not there is an error no step expects).
+            a.OpenPath = std::optional<std::pair<std::filesystem::path, bool>>();
         } else {
             fWindow->FileNew();
         }
@@ -513,6 +516,7 @@ void TMonkeyRun::Run(const TMonkeyEvent& e)
             std::filesystem::path(fFolder.filePath(QStringLiteral("export%1").arg(e.Arg(0))).toStdString()),
             e.Arg(1));
         fWindow->FileExport();
+        fAnswers->Window.ExportPath = std::optional<std::pair<std::filesystem::path, int>>();
     } else if (op == "print") {
         fWindow->FilePrint();
     } else if (op == "listing") {
