@@ -638,11 +638,13 @@ private:
     static void ArcPoints(std::vector<TCadPoint>& out, TCadPoint c, double r, double a0, double a1,
                           const TAffine& m, bool skipFirst = false)
     {
-        double sweep = a1 - a0;
-        while (sweep <= 0)
+        // Turned forward into (0, 360] in one step: a file's angle of 1e21 degrees would take
+        // forever a turn at a time (and never get there: 360 is below its precision).
+        double sweep = std::fmod(a1 - a0, 360.0);
+        if (!std::isfinite(sweep))
+            return;
+        if (sweep <= 0)
             sweep += 360;
-        while (sweep > 360)
-            sweep -= 360;
         const int steps = std::clamp(static_cast<int>(std::ceil(sweep / 5)), 2, 72);
         for (int i = skipFirst ? 1 : 0; i <= steps; ++i) {
             const double a = (a0 + sweep * i / steps) * kPi / 180;
@@ -900,9 +902,16 @@ private:
         if (f.Bad() || std::hypot(major.X, major.Y) == 0 || !(std::abs(ratio) <= 1e6))
             return BadIf(f);
         const TCadPoint minor{-major.Y * ratio, major.X * ratio};
-        while (t1 <= t0)
-            t1 += 2 * kPi;
-        const double sweep = std::min(t1 - t0, 2 * kPi);
+        // Forward from t0 to t1, at most a whole turn (in one step, whatever the parameters' size).
+        double sweep = t1 - t0;
+        if (sweep <= 0) {
+            sweep = std::fmod(sweep, 2 * kPi);
+            if (sweep <= 0)
+                sweep += 2 * kPi;
+        }
+        sweep = std::min(sweep, 2 * kPi);
+        if (!std::isfinite(sweep))
+            return BadIf(f);
         const int steps = std::clamp(static_cast<int>(std::ceil(sweep / (kPi / 36))), 4, 72);
         TCadPath p;
         p.Kind = TCadPath::TKind::pkEllipse;
@@ -1081,8 +1090,12 @@ private:
                     double s0 = a0 * kPi / 180, s1 = a1 * kPi / 180;
                     if (!ccw)
                         s0 = -s0, s1 = -s1;
-                    while (s1 <= s0)
-                        s1 += 2 * kPi;
+                    if (s1 <= s0) {
+                        const double turned = std::fmod(s1 - s0, 2 * kPi);
+                        s1 = s0 + (turned <= 0 ? turned + 2 * kPi : turned);
+                    }
+                    if (!std::isfinite(s0) || !std::isfinite(s1))
+                        continue;
                     for (int st = 0; st <= 24; ++st) {
                         const double t = s0 + (s1 - s0) * st / 24;
                         const double ct = std::cos(t), sn = ccw ? std::sin(t) : -std::sin(t);

@@ -263,6 +263,22 @@ TEST(DxfReader, BadInput)
     }
 }
 
+// Found by the fuzzer: an arc from -4.1e21 degrees turned its sweep into range 360 degrees at a time,
+// which at that size never ends. Arcs and ellipses of any angles are read at once, as finite points.
+TEST(DxfReader, ArcsOfHugeAnglesAreReadAtOnce)
+{
+    const std::string body = "0\nARC\n8\n0\n10\n0\n20\n0\n40\n100\n50\n-4.1e21\n51\n-270\n"
+                             "0\nARC\n8\n0\n10\n0\n20\n0\n40\n100\n50\n1e300\n51\n-1e300\n"
+                             "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n0\n40\n0.5\n41\n1e300\n42\n0\n";
+    const auto start = std::chrono::steady_clock::now();
+    const TDxfReadResult r = ReadDxf(Header("AC1015", "") + Entities(body) + "0\nEOF\n");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10);
+    ASSERT_TRUE(r.Ok());
+    for (const TCadPath& p : r.Drawing->Paths)
+        for (const TCadPoint& q : p.Points)
+            EXPECT_TRUE(std::isfinite(q.X) && std::isfinite(q.Y));
+}
+
 // Many entities: past the budget the file is refused whole; cancelling stops the read.
 TEST(DxfReader, EntityBudgetAndCancel)
 {
