@@ -635,16 +635,21 @@ private:
     }
 
     // The arc's points (angles in degrees, counter-clockwise), mapped.
+    // How far forward from `from` to `to`, in (0, turn] (a whole turn when they meet), in one step:
+    // a file's angle of 1e21 degrees would take forever a turn at a time (and never get there, a turn
+    // being below its precision). NaN when either is not finite.
+    static double Forward(double from, double to, double turn)
+    {
+        const double d = std::fmod(to - from, turn);
+        return d <= 0 ? d + turn : d;
+    }
+
     static void ArcPoints(std::vector<TCadPoint>& out, TCadPoint c, double r, double a0, double a1,
                           const TAffine& m, bool skipFirst = false)
     {
-        // Turned forward into (0, 360] in one step: a file's angle of 1e21 degrees would take
-        // forever a turn at a time (and never get there: 360 is below its precision).
-        double sweep = std::fmod(a1 - a0, 360.0);
+        const double sweep = Forward(a0, a1, 360);
         if (!std::isfinite(sweep))
             return;
-        if (sweep <= 0)
-            sweep += 360;
         const int steps = std::clamp(static_cast<int>(std::ceil(sweep / 5)), 2, 72);
         for (int i = skipFirst ? 1 : 0; i <= steps; ++i) {
             const double a = (a0 + sweep * i / steps) * kPi / 180;
@@ -903,13 +908,7 @@ private:
             return BadIf(f);
         const TCadPoint minor{-major.Y * ratio, major.X * ratio};
         // Forward from t0 to t1, at most a whole turn (in one step, whatever the parameters' size).
-        double sweep = t1 - t0;
-        if (sweep <= 0) {
-            sweep = std::fmod(sweep, 2 * kPi);
-            if (sweep <= 0)
-                sweep += 2 * kPi;
-        }
-        sweep = std::min(sweep, 2 * kPi);
+        const double sweep = t1 > t0 ? std::min(t1 - t0, 2 * kPi) : Forward(t0, t1, 2 * kPi);
         if (!std::isfinite(sweep))
             return BadIf(f);
         const int steps = std::clamp(static_cast<int>(std::ceil(sweep / (kPi / 36))), 4, 72);
@@ -1090,10 +1089,8 @@ private:
                     double s0 = a0 * kPi / 180, s1 = a1 * kPi / 180;
                     if (!ccw)
                         s0 = -s0, s1 = -s1;
-                    if (s1 <= s0) {
-                        const double turned = std::fmod(s1 - s0, 2 * kPi);
-                        s1 = s0 + (turned <= 0 ? turned + 2 * kPi : turned);
-                    }
+                    if (s1 <= s0)
+                        s1 = s0 + Forward(s0, s1, 2 * kPi);
                     if (!std::isfinite(s0) || !std::isfinite(s1))
                         continue;
                     for (int st = 0; st <= 24; ++st) {

@@ -161,9 +161,9 @@ std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed)
         double best = 1e300;
         size_t bestWall = 0;
         TPlanPointF to;
+        // Not onto a wall this one already meets at its other end: that would fold it up.
+        const size_t otherCorner = corners.Find(e ^ 1);
         for (size_t w = 0; w < n; ++w) {
-            // Not onto a wall this one already meets at its other end: that would fold it up.
-            const size_t otherCorner = corners.Find(e ^ 1);
             if (w == e / 2 || corners.Find(2 * w) == otherCorner || corners.Find(2 * w + 1) == otherCorner)
                 continue;
             const TPlanPointF a = walls[w].End[0], b = walls[w].End[1];
