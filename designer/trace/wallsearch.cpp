@@ -432,6 +432,20 @@ void TWallSearch::FindOpenings()
 {
     // A gap may hold a window and a door with a short piece of wall between them.
     const int minGap = Px(0.4), maxGap = Px(1.6 * fOptions.MaxOpeningMetres);
+    // The wall across whose line (drawn on past its end, by no more than an opening) the scan along
+    // a gap has reached.
+    const auto cornerAcross = [&](const TFoundWall& self, double along) -> TFoundWall* {
+        for (TFoundWall& q : fPieces)
+            if (!q.Dead && q.Level != self.Level && std::abs(q.Across - along) <= q.Thickness / 2 &&
+                self.Across >= q.From - maxGap && self.Across <= q.To + maxGap)
+                return &q;
+        return nullptr;
+    };
+    // Whether the line of self meets the piece q across it, q's end up to self's near face away.
+    const auto crosses = [&](const TFoundWall& self, const TFoundWall& q) {
+        const double reach = self.Thickness / 2 + 2;
+        return self.Across >= q.From - reach && self.Across <= q.To + reach;
+    };
     // The wall found at a point past a gap: a piece in line (joined through the opening) or one
     // across (the piece runs on to its centre line).
     const auto pieceAt = [&](const TFoundWall& self, double along) -> TFoundWall* {
@@ -442,12 +456,21 @@ void TWallSearch::FindOpenings()
                 if (std::abs(q.Across - self.Across) <= 0.3 * std::max(q.Thickness, self.Thickness) + 1 &&
                     q.From <= along + 2 && q.To >= along)
                     return &q;
-            } else if (std::abs(q.Across - along) <= q.Thickness / 2 + 2 && self.Across >= q.From - 2 &&
-                       self.Across <= q.To + 2) {
+            } else if (std::abs(q.Across - along) <= q.Thickness / 2 + 2 && crosses(self, q)) {
                 return &q;
             }
         }
         return nullptr;
+    };
+    // A wall across whose body the scan along a gap has reached. Its mask may stop short of the
+    // gap's line: a stretch of wall too short to be found on its own (between a partition's end and
+    // a door in the outer wall) is still inside the wall across as found.
+    const auto wallAcross = [&](const TFoundWall& self, double along) {
+        for (const TFoundWall& q : fPieces)
+            if (!q.Dead && q.Level != self.Level && std::abs(q.Across - along) <= q.Thickness / 2 &&
+                crosses(self, q))
+                return true;
+        return false;
     };
     for (size_t i = 0; i < fPieces.size(); ++i) {
         for (const int end : {1, -1}) {
@@ -462,16 +485,29 @@ void TWallSearch::FindOpenings()
                 while (std::abs(s - start) <= p.Thickness && MaskAt(s, p.Across, p.Level))
                     s += end;
                 start = s - end * 0.5;
-                while (std::abs(s - start) <= maxGap && !MaskAt(s, p.Across, p.Level))
+                const double from = s;
+                while (std::abs(s - start) <= maxGap && !MaskAt(s, p.Across, p.Level) && !wallAcross(p, s))
                     s += end;
-                const double gap = std::abs(s - start);
-                if (gap < minGap || gap > maxGap)
-                    break;
-                const double hit = end > 0 ? std::floor(s) : std::floor(s) + 1;
                 std::vector<TFoundOpening> found;
-                if (!ClassifyGaps(p, std::min(start, hit), std::max(start, hit), found))
-                    break;
-                TFoundWall* q = pieceAt(p, s);
+                const auto classify = [&](double stop) {
+                    const double gap = std::abs(stop - start);
+                    const double hit = end > 0 ? std::floor(stop) : std::floor(stop) + 1;
+                    return gap >= minGap && gap <= maxGap &&
+                           ClassifyGaps(p, std::min(start, hit), std::max(start, hit), found);
+                };
+                TFoundWall* q = nullptr;
+                if (classify(s)) {
+                    q = pieceAt(p, s);
+                } else {
+                    // A corner window: the band runs on to the line of the wall across, whose own
+                    // band runs to this one's line; neither wall reaches the corner as found.
+                    s = from;
+                    while (std::abs(s - start) <= maxGap && !(q = cornerAcross(p, s)))
+                        s += end;
+                    if (!q || !classify(s))
+                        break;
+                }
+                const double hit = end > 0 ? std::floor(s) : std::floor(s) + 1;
                 if (q && q->Level == p.Level) {
                     if (end < 0)
                         break; // joined from the other piece's far end
