@@ -41,6 +41,12 @@ const TFixedCase kCases[] = {
     // dialog was answered with that file again, and its error box came in a step that expected none.
     {"OpeningAgainFromTheToolBarAfterAMissingFile", "open 0 1 3 0\n"
                                                     "click 2 38 33 1 0\n"},
+    // A wall drawn from the canvas and let go over the palette: the release went to the palette, so
+    // the wall was still being drawn when the history was undone, and stayed. A mouse's release goes
+    // to the widget that took the press; the harness now does the same.
+    {"WallLetGoOverThePalette", "palette 0 4 ; press 0 749 35 1 0 ; release 0 346 24 1 0\n"
+                                "palette 0 2 ; press 0 -260262 265780 1 0 ; release 0 -228296 -34408 1 0\n"
+                                "press 2 500 389 1 0 ; release 2 131 424 1 0\n"},
 };
 
 class Fixed : public ::testing::TestWithParam<TFixedCase>

@@ -381,6 +381,20 @@ void TMonkeyRun::Run(const TMonkeyEvent& e)
     auto mouse = [&](QEvent::Type type) {
         QPoint p(e.Arg(1), e.Arg(2));
         QWidget* w = target(e.Arg(0), p);
+        // A drag that leaves the widget it started on (a wall drawn from the canvas onto the
+        // palette) still ends there: the moves with the button held and the release go to the
+        // widget that took the press.
+        if (fGrab && (type == QEvent::MouseButtonRelease || (type == QEvent::MouseMove && e.Arg(3)))) {
+            QWidget* outer = e.Arg(0) == 0   ? canvas
+                             : e.Arg(0) == 1 ? static_cast<QWidget*>(&fWindow->Canvas())
+                                             : fWindow.get();
+            p = fGrab->mapFromGlobal(outer->mapToGlobal(QPoint(e.Arg(1), e.Arg(2))));
+            w = fGrab;
+        }
+        if (type == QEvent::MouseButtonPress)
+            fGrab = w;
+        else if (type == QEvent::MouseButtonRelease)
+            fGrab = nullptr;
         if (!w)
             return;
         const Qt::MouseButton b = Button(e.Arg(3));

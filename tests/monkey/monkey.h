@@ -7,6 +7,7 @@
 // to a short list that replays as a fixed test.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -87,6 +88,9 @@ private:
     std::vector<uint8_t> fBaseBytes;  // the plan the history starts from
     std::string fBoxFault;            // an error box shown during the step
     bool fErrorExpected = false;      // the step opens a file that is refused with an error box
+    // The widget that took the last press: the window system gives it the moves and the release
+    // of that button, wherever the pointer is then.
+    QPointer<class QWidget> fGrab;
     class QTimer* fWatchdog = nullptr;
 };
 
