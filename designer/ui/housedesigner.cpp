@@ -163,9 +163,12 @@ QIcon THouseDesigner::Icon(const std::string& name) const
 void THouseDesigner::UpdateActions()
 {
     TActionInput in = fDocument->ActionInput(ClipboardHasPlan());
-    // Nothing to undo in the middle of a drag: it is not a step yet.
-    in.CanUndo = fUndo->CanUndo() && !GestureUnderWay();
-    in.CanRedo = fUndo->CanRedo() && !GestureUnderWay();
+    // Nothing to undo in the middle of a drag: it is not a step yet. A palette element waiting to be
+    // placed is no drag: undoing drops it first, as Escape would.
+    const bool dragging =
+        fCanvas->Graph().DragSource() != nullptr || QGuiApplication::mouseButtons() != Qt::NoButton;
+    in.CanUndo = fUndo->CanUndo() && !dragging;
+    in.CanRedo = fUndo->CanRedo() && !dragging;
     // "撤销 移动": the tool tip names the step.
     auto named = [](const TActionInfo& info, const QString& step) {
         return (ActionText(info.Hint).section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + step).trimmed();

@@ -180,6 +180,27 @@ TEST_F(WindowTest, EveryMouseEditIsOneStepThatUndoesAndRedoes)
     EXPECT_TRUE(Graph().Modified());
 }
 
+TEST_F(WindowTest, UndoWhileAPaletteElementWaitsToBePlacedDropsItAndUndoesTheStepBefore)
+{
+    QAction* undo = window.Action(TActionId::actEditUndo);
+    QAction* redo = window.Action(TActionId::actEditRedo);
+    window.PaletteButton(0, 2)->click(); // 画线
+    Drag({100, 100}, {300, 100});
+    QTest::qWait(1);
+    window.PaletteButton(1, 2)->click(); // 卧, following the pointer until a click places it
+    ASSERT_NE(window.Document().PendingElement(), nullptr);
+    window.UpdateActions();
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(window.Document().PendingElement(), nullptr);
+    EXPECT_EQ(Graph().Objects().Count(), 0);
+    EXPECT_FALSE(Graph().Modified());
+    window.UpdateActions();
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(Graph().Objects().Count(), 1);
+}
+
 TEST_F(WindowTest, ARunOfArrowKeysIsOneStepAndTheSavedPlanIsUnmodifiedAgain)
 {
     QTemporaryDir folder;

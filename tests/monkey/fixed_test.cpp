@@ -47,6 +47,11 @@ const TFixedCase kCases[] = {
     {"WallLetGoOverThePalette", "palette 0 4 ; press 0 749 35 1 0 ; release 0 346 24 1 0\n"
                                 "palette 0 2 ; press 0 -260262 265780 1 0 ; release 0 -228296 -34408 1 0\n"
                                 "press 2 500 389 1 0 ; release 2 131 424 1 0\n"},
+    // A wall, then a palette element chosen and not yet placed: 撤销 was unavailable while it waited,
+    // and the harness undid behind the window's back, leaving the element in the plan. Undoing now
+    // drops the waiting element first, as the window always meant it to.
+    {"UndoingWhileAPaletteElementWaits", "palette 0 2 ; press 0 9 39 1 0 ; release 0 312 22 1 0\n"
+                                         "click 2 90 346 1 0\n"},
 };
 
 class Fixed : public ::testing::TestWithParam<TFixedCase>

@@ -646,20 +646,46 @@ std::string TMonkeyRun::CheckFull()
 
 std::string TMonkeyRun::CheckUndoAll()
 {
-    const std::vector<uint8_t> end = Bytes();
+    // A plan opened read-only takes no commands that change it.
+    if (fWindow->Document().IsReadonly())
+        return {};
+    // A drag still under way (a wall being drawn, the button let go) is ended first with Escape, as
+    // the user would end it before undoing.
+    if (Graph().DragSource()) {
+        QTest::keyClick(Canvas(), Qt::Key_Escape);
+        Settle();
+        if (std::string fault = CheckQuick(); !fault.empty())
+            return "[escape] " + fault;
+    }
     QUndoStack& stack = fWindow->Undo().Stack();
-    const int steps = stack.index();
+    // Only through the commands, as the user undoes: a step the window does not let the user undo
+    // is a fault of its own.
+    std::string unavailable;
     auto trigger = [&](TActionId id) {
         fWindow->UpdateActions();
         QAction* a = fWindow->Action(id);
-        if (a->isEnabled())
-            a->trigger();
-        else
-            id == TActionId::actEditUndo ? fWindow->Undo().Undo() : fWindow->Undo().Redo();
+        if (!a->isEnabled()) {
+            unavailable = id == TActionId::actEditUndo ? "undo is not available" : "redo is not available";
+            return false;
+        }
+        a->trigger();
         QCoreApplication::processEvents();
+        return true;
     };
+    // A palette element waiting to be placed is dropped by the first undo; the plan the redo-all
+    // comes back to is the one without it.
+    if (fWindow->Document().PendingElement() && stack.canUndo()) {
+        if (!trigger(TActionId::actEditUndo) || !trigger(TActionId::actEditRedo))
+            return Fault("undo-all", unavailable + " with a palette element waiting to be placed");
+        if (fWindow->Document().PendingElement())
+            return Fault("undo-all", "undoing leaves the palette element waiting to be placed");
+    }
+    const std::vector<uint8_t> end = Bytes();
+    const int steps = stack.index();
     for (int i = 0; i < steps && stack.canUndo(); ++i)
-        trigger(TActionId::actEditUndo);
+        if (!trigger(TActionId::actEditUndo))
+            return Fault("undo-all",
+                         unavailable + " with " + std::to_string(stack.index()) + " steps to undo");
     if (stack.canUndo())
         return Fault("undo-all", "steps are left to undo after undoing " + std::to_string(steps));
     if (const std::vector<uint8_t> start = Bytes(); start != fBaseBytes)
@@ -668,7 +694,8 @@ std::string TMonkeyRun::CheckUndoAll()
     if (std::string fault = CheckQuick(); !fault.empty())
         return "[undo-all] " + fault;
     for (int i = 0; i < steps; ++i)
-        trigger(TActionId::actEditRedo);
+        if (!trigger(TActionId::actEditRedo))
+            return Fault("redo-all", unavailable + " after redoing " + std::to_string(i) + " steps");
     if (const std::vector<uint8_t> again = Bytes(); again != end)
         return Fault("redo-all", "redoing every step does not give the end: " + FirstDifference(again, end));
     if (std::string fault = CheckQuick(); !fault.empty())
@@ -676,9 +703,11 @@ std::string TMonkeyRun::CheckUndoAll()
     // Steps undone before stay to be redone: all of them, and back again to where the user was.
     const int ahead = stack.count() - stack.index();
     for (int i = 0; i < ahead; ++i)
-        trigger(TActionId::actEditRedo);
+        if (!trigger(TActionId::actEditRedo))
+            return Fault("redo-all", unavailable + " with steps undone before");
     for (int i = 0; i < ahead; ++i)
-        trigger(TActionId::actEditUndo);
+        if (!trigger(TActionId::actEditUndo))
+            return Fault("redo-all", unavailable + " after redoing the steps undone before");
     if (const std::vector<uint8_t> again = Bytes(); again != end)
         return Fault("redo-all",
                      "redoing the steps undone before and undoing them again does not give the plan: " +
