@@ -378,7 +378,10 @@ inline TTracePlan MakeTracePlan(const TTraceOptions& options)
         const double px = 1 / ppm; // one page pixel in metres
         const QPen thin(Qt::black, 1.5 * px), outline(Qt::black, 2 * px);
         // Wall bodies; ends run on by half the thickness met, so corners and T-joints fill.
+        // Winding fill: where two walls' rectangles overlap, at every corner and T-joint, is wall too
+        // (the even-odd rule would leave a white square there).
         QPainterPath body;
+        body.setFillRule(Qt::WindingFill);
         for (const TWallM& w : flat.Walls) {
             const double e = w.T / 2;
             QRectF r = Horizontal(w) ? QRectF(QPointF(std::min(w.X0, w.X1) - (w.Outer ? e : 0.12), w.Y0 - e),
