@@ -118,19 +118,37 @@ public:
     }
 
 private:
+    // The cells within grow of the segment, found piece by piece along it, half a cell at a time (each
+    // piece's box grown by grow holds every cell it touches): a long slanted segment touches the few
+    // hundred cells it crosses and not the square of them its bounding box covers. A segment of absurd
+    // length (a fuzzed coordinate) is cut into at most kMaxSteps pieces, each held to a few cells, so
+    // that one cannot cost the earth.
     template <class F> void ForCells(TV a, TV b, double grow, F&& f) const
     {
-        const auto cell = [&](double v) { return static_cast<int64_t>(std::floor(v / fCell)); };
-        int64_t x0 = cell(std::min(a.X, b.X) - grow), x1 = cell(std::max(a.X, b.X) + grow);
-        int64_t y0 = cell(std::min(a.Y, b.Y) - grow), y1 = cell(std::max(a.Y, b.Y) + grow);
-        // Very long pieces are few; their cells are limited so that one cannot cost the earth.
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 40000) {
-            x1 = std::min(x1, x0 + 199);
-            y1 = std::min(y1, y0 + 199);
+        constexpr int kMaxSteps = 400;
+        const auto cell = [&](double v) {
+            return static_cast<int64_t>(std::clamp(std::floor(v / fCell), -2e9, 2e9));
+        };
+        const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+        const int steps =
+            std::max(1, static_cast<int>(std::min<double>(kMaxSteps, std::ceil(length / (fCell / 2)))));
+        std::vector<int64_t> keys;
+        for (int k = 0; k < steps; ++k) {
+            const double t0 = double(k) / steps, t1 = double(k + 1) / steps;
+            const double xa = a.X + (b.X - a.X) * t0, xb = a.X + (b.X - a.X) * t1;
+            const double ya = a.Y + (b.Y - a.Y) * t0, yb = a.Y + (b.Y - a.Y) * t1;
+            const int64_t x0 = cell(std::min(xa, xb) - grow),
+                          x1 = std::min(cell(std::max(xa, xb) + grow), x0 + 3);
+            const int64_t y0 = cell(std::min(ya, yb) - grow),
+                          y1 = std::min(cell(std::max(ya, yb) + grow), y0 + 3);
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    keys.push_back((x << 32) ^ (y & 0xffffffff));
         }
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y)
-                f((x << 32) ^ (y & 0xffffffff));
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (const int64_t key : keys)
+            f(key);
     }
     double fCell;
     std::unordered_map<int64_t, std::vector<int>> fCells;
