@@ -232,7 +232,14 @@ const QBrush& TQtCanvas::CachedBrush(TBrushStyle style, const QColor& color)
 QRect TQtCanvas::DeviceRect(const TRect& r) const
 {
     const TRect d = LPtoDP(r);
-    return QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top);
+    // A rectangle as wide as the coordinates go (an object far out, zoomed in) is cut to a range
+    // whose width an int holds: nothing that far off the device is drawn anyway.
+    const auto cut = [](int v) {
+        constexpr int64_t kFar = int64_t(1) << 29;
+        return std::min(std::max(int64_t(v), -kFar), kFar);
+    };
+    const int64_t left = cut(d.Left), top = cut(d.Top);
+    return QRect(int(left), int(top), int(cut(d.Right) - left), int(cut(d.Bottom) - top));
 }
 
 QRegion TQtCanvas::DeviceBounds() const

@@ -40,6 +40,23 @@ TEST(QtCanvas, RespectsTheOwnersPainterAndLeavesItsStateAlone)
     EXPECT_EQ(image.pixel(9, 10) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST(QtCanvas, RectanglesAsWideAsTheCoordinatesGoAreSeenAndDrawnWithoutOverflow)
+{
+    // An object far out on both sides, as a random run of the window drew one: its width on the
+    // device is beyond an int (UBSan stopped the paint at the subtraction).
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TQtCanvas canvas(painter, QSize(40, 40));
+    const TRect huge(-1578400480, -1578400480, 1578400480, 1578400480);
+    EXPECT_TRUE(canvas.RectVisible(huge));
+    EXPECT_FALSE(canvas.RectVisible(TRect(-1578400480, -1578400480, -1578400000, -1578400000)));
+    canvas.Brush().SetColor(clBlack);
+    canvas.FillRect(huge);
+    painter.end();
+    EXPECT_EQ(image.pixel(20, 20) & 0xFFFFFF, 0u);
+}
+
 TEST(QtCanvas, HandsThePainterBackInItsOwnersStateAndTakesItOverAgain)
 {
     // The widget paints what lies beneath it with the painter in the middle of a canvas's life.
