@@ -432,12 +432,14 @@ void TWallSearch::FindOpenings()
 {
     // A gap may hold a window and a door with a short piece of wall between them.
     const int minGap = Px(0.4), maxGap = Px(1.6 * fOptions.MaxOpeningMetres);
-    // The wall across whose line (drawn on past its end, by no more than an opening) the scan along
-    // a gap has reached.
-    const auto cornerAcross = [&](const TFoundWall& self, double along) -> TFoundWall* {
+    // The piece across whose body the scan along self has reached at along, when self's line meets
+    // it or passes its end by no more than reach. Its mask may stop short of the line: a stretch of
+    // wall too short to be found on its own (between a partition's end and a door in the outer wall)
+    // is still inside the wall across as found.
+    const auto acrossAt = [&](const TFoundWall& self, double along, double reach) -> TFoundWall* {
         for (TFoundWall& q : fPieces)
             if (!q.Dead && q.Level != self.Level && std::abs(q.Across - along) <= q.Thickness / 2 &&
-                self.Across >= q.From - maxGap && self.Across <= q.To + maxGap)
+                self.Across >= q.From - reach && self.Across <= q.To + reach)
                 return &q;
         return nullptr;
     };
@@ -462,16 +464,6 @@ void TWallSearch::FindOpenings()
         }
         return nullptr;
     };
-    // A wall across whose body the scan along a gap has reached. Its mask may stop short of the
-    // gap's line: a stretch of wall too short to be found on its own (between a partition's end and
-    // a door in the outer wall) is still inside the wall across as found.
-    const auto wallAcross = [&](const TFoundWall& self, double along) {
-        for (const TFoundWall& q : fPieces)
-            if (!q.Dead && q.Level != self.Level && std::abs(q.Across - along) <= q.Thickness / 2 &&
-                crosses(self, q))
-                return true;
-        return false;
-    };
     for (size_t i = 0; i < fPieces.size(); ++i) {
         for (const int end : {1, -1}) {
             for (bool again = true; again;) {
@@ -486,7 +478,8 @@ void TWallSearch::FindOpenings()
                     s += end;
                 start = s - end * 0.5;
                 const double from = s;
-                while (std::abs(s - start) <= maxGap && !MaskAt(s, p.Across, p.Level) && !wallAcross(p, s))
+                while (std::abs(s - start) <= maxGap && !MaskAt(s, p.Across, p.Level) &&
+                       !acrossAt(p, s, p.Thickness / 2 + 2))
                     s += end;
                 std::vector<TFoundOpening> found;
                 const auto classify = [&](double stop) {
@@ -502,7 +495,7 @@ void TWallSearch::FindOpenings()
                     // A corner window: the band runs on to the line of the wall across, whose own
                     // band runs to this one's line; neither wall reaches the corner as found.
                     s = from;
-                    while (std::abs(s - start) <= maxGap && !(q = cornerAcross(p, s)))
+                    while (std::abs(s - start) <= maxGap && !(q = acrossAt(p, s, maxGap)))
                         s += end;
                     if (!q || !classify(s))
                         break;

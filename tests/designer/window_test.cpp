@@ -54,6 +54,14 @@ protected:
         QTest::mouseMove(canvas, to);
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
     }
+    // A wall from (100, 100) to (300, 100), then the room name 卧 chosen on the palette (not placed).
+    void DrawAWallAndPickARoomName()
+    {
+        window.PaletteButton(0, 2)->click(); // 画线
+        Drag({100, 100}, {300, 100});
+        QTest::qWait(1);
+        window.PaletteButton(1, 2)->click(); // 卧
+    }
 
     THouseDesigner window;
     QWidget* canvas = nullptr;
@@ -144,10 +152,7 @@ TEST_F(WindowTest, EveryMouseEditIsOneStepThatUndoesAndRedoes)
 {
     QAction* undo = window.Action(TActionId::actEditUndo);
     QAction* redo = window.Action(TActionId::actEditRedo);
-    window.PaletteButton(0, 2)->click(); // 画线
-    Drag({100, 100}, {300, 100});
-    QTest::qWait(1);
-    window.PaletteButton(1, 2)->click(); // 卧
+    DrawAWallAndPickARoomName();
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
     QTest::qWait(1);
     window.CaptionEditor()->hide();
@@ -184,10 +189,7 @@ TEST_F(WindowTest, UndoWhileAPaletteElementWaitsToBePlacedDropsItAndUndoesTheSte
 {
     QAction* undo = window.Action(TActionId::actEditUndo);
     QAction* redo = window.Action(TActionId::actEditRedo);
-    window.PaletteButton(0, 2)->click(); // 画线
-    Drag({100, 100}, {300, 100});
-    QTest::qWait(1);
-    window.PaletteButton(1, 2)->click(); // 卧, following the pointer until a click places it
+    DrawAWallAndPickARoomName(); // 卧 waits for the click that places it
     ASSERT_NE(window.Document().PendingElement(), nullptr);
     window.UpdateActions();
     ASSERT_TRUE(undo->isEnabled());
