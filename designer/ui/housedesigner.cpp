@@ -165,10 +165,8 @@ void THouseDesigner::UpdateActions()
     TActionInput in = fDocument->ActionInput(ClipboardHasPlan());
     // Nothing to undo in the middle of a drag: it is not a step yet. A palette element waiting to be
     // placed is no drag: undoing drops it first, as Escape would.
-    const bool dragging =
-        fCanvas->Graph().DragSource() != nullptr || QGuiApplication::mouseButtons() != Qt::NoButton;
-    in.CanUndo = fUndo->CanUndo() && !dragging;
-    in.CanRedo = fUndo->CanRedo() && !dragging;
+    in.CanUndo = fUndo->CanUndo() && !Dragging();
+    in.CanRedo = fUndo->CanRedo() && !Dragging();
     // "撤销 移动": the tool tip names the step.
     auto named = [](const TActionInfo& info, const QString& step) {
         return (ActionText(info.Hint).section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + step).trimmed();
@@ -295,11 +293,14 @@ void THouseDesigner::Execute(TActionId id)
 
 // --- Undo --------------------------------------------------------------------------------------------
 
+bool THouseDesigner::Dragging() const
+{
+    return fCanvas->Graph().DragSource() != nullptr || QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
 bool THouseDesigner::GestureUnderWay() const
 {
-    const TGraphControl& g = fCanvas->Graph();
-    return g.DragSource() != nullptr || fDocument->PendingElement() != nullptr ||
-           QGuiApplication::mouseButtons() != Qt::NoButton;
+    return Dragging() || fDocument->PendingElement() != nullptr;
 }
 
 void THouseDesigner::CommitEdit(const QString& name)

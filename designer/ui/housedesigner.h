@@ -192,6 +192,7 @@ private:
     uint64_t fAutosavedGeneration = 0; // the plan's generation in the last copy; 0 for none
     // What the press under way is doing, for the name of its step.
     QString fGestureName;
+    bool Dragging() const; // a drag on the canvas, or a mouse button held
     bool GestureUnderWay() const;
     void CommitGesture();
     void UndoOrRedo(bool redo);
