@@ -291,7 +291,8 @@ inline void DrawFaces(QPainter& p, const TFlat& flat)
             double from = lo - (w.Outer ? w.T / 2 : 0);
             const double to = hi + (w.Outer ? w.T / 2 : 0);
             for (const auto& [a, b] : cuts) {
-                if (a > from)
+                // A cut past the face's end (a wall across further along the line) draws nothing.
+                if (std::min(a, to) > from)
                     p.drawLine(pt(from, face), pt(std::min(a, to), face));
                 from = std::max(from, b);
             }
