@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,59 +15,6 @@ constexpr double kMaxDoorMetres = 1.6;
 cv::Mat Rect(int w, int h)
 {
     return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(std::max(1, w), std::max(1, h)));
-}
-
-// Fills, row by row, the space between two thin runs of lines whose middles are a wall's thickness
-// apart (minGap..maxGap pixels) and that stand alone: three or more lines close together are a
-// window band or a stair, not a wall.
-void FillPairs(const cv::Mat& lines, cv::Mat& fill, int thinMax, int minGap, int maxGap, int bandGap)
-{
-    fill = cv::Mat::zeros(lines.size(), CV_8UC1);
-    std::vector<std::pair<int, int>> runs;
-    for (int y = 0; y < lines.rows; ++y) {
-        const uchar* row = lines.ptr<uchar>(y);
-        runs.clear();
-        for (int x = 0; x < lines.cols;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < lines.cols && row[x])
-                ++x;
-            runs.push_back({start, x});
-        }
-        const auto thin = [&](size_t i) { return runs[i].second - runs[i].first <= thinMax; };
-        const auto middle = [&](size_t i) { return (runs[i].first + runs[i].second) / 2; };
-        const auto pair = [&](size_t i) {
-            const int d = middle(i + 1) - middle(i);
-            return thin(i) && thin(i + 1) && d >= minGap && d <= maxGap;
-        };
-        uchar* out = fill.ptr<uchar>(y);
-        for (size_t i = 0; i + 1 < runs.size();) {
-            // Three or more thin lines within a wall's thickness: a window band (or a stair), never
-            // filled, whichever two of them would pair.
-            size_t last = i;
-            while (last + 1 < runs.size() && thin(last + 1) && middle(last + 1) - middle(last) >= bandGap &&
-                   middle(last + 1) - middle(i) <= maxGap)
-                ++last;
-            if (thin(i) && last >= i + 2) {
-                i = last + 1;
-                continue;
-            }
-            // Of two pairs sharing a line, the closer one is the wall (the other side of the line is
-            // the room, with a bed or a counter in it).
-            if (pair(i) && !(i + 2 < runs.size() && pair(i + 1) &&
-                             middle(i + 2) - middle(i + 1) < middle(i + 1) - middle(i))) {
-                // Face to face through the lines' middles: a double-line wall is as thick as the
-                // distance between its lines, not their outer edges.
-                std::fill(out + middle(i), out + middle(i + 1) + 1, uchar(255));
-                i += 2;
-            } else {
-                ++i;
-            }
-        }
-    }
 }
 
 // For each set pixel the length of the run of set pixels along its row it lies in.
@@ -88,6 +36,83 @@ cv::Mat RunLengths(const cv::Mat& mask)
         }
     }
     return runs;
+}
+
+// Fills, row by row, the space between two thin runs of lines whose middles are a wall's thickness
+// apart (minGap..maxGap pixels) and that stand alone: three or more lines close together are a
+// window band or a stair, not a wall.
+void FillPairs(const cv::Mat& lines, cv::Mat& fill, int thinMax, int minGap, int maxGap, int bandGap)
+{
+    fill = cv::Mat::zeros(lines.size(), CV_8UC1);
+    // How long each line is (its run down the column).
+    cv::Mat linesT, lengthT, length;
+    cv::transpose(lines, linesT);
+    lengthT = RunLengths(linesT);
+    cv::transpose(lengthT, length);
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < lines.rows; ++y) {
+        const uchar* row = lines.ptr<uchar>(y);
+        runs.clear();
+        for (int x = 0; x < lines.cols;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < lines.cols && row[x])
+                ++x;
+            runs.push_back({start, x});
+        }
+        const int* lengthRow = length.ptr<int>(y);
+        const auto thin = [&](size_t i) { return runs[i].second - runs[i].first <= thinMax; };
+        const auto longest = [&](size_t i) {
+            return *std::max_element(lengthRow + runs[i].first, lengthRow + runs[i].second);
+        };
+        // A line at the edge of a band much shorter than every line inside it is not the band's:
+        // a door's leaf standing open beside a wall's two faces. A window's outer lines are the
+        // wall's faces running on, as long as its middle ones or longer.
+        const auto stray = [&](size_t edge, size_t from, size_t to) {
+            int shortest = std::numeric_limits<int>::max();
+            for (size_t k = from; k <= to; ++k)
+                shortest = std::min(shortest, longest(k));
+            return longest(edge) < 0.7 * shortest;
+        };
+        const auto middle = [&](size_t i) { return (runs[i].first + runs[i].second) / 2; };
+        const auto pair = [&](size_t i) {
+            const int d = middle(i + 1) - middle(i);
+            return thin(i) && thin(i + 1) && d >= minGap && d <= maxGap;
+        };
+        uchar* out = fill.ptr<uchar>(y);
+        for (size_t i = 0; i + 1 < runs.size();) {
+            // Three or more thin lines within a wall's thickness: a window band (or a stair), never
+            // filled, whichever two of them would pair.
+            size_t last = i;
+            while (last + 1 < runs.size() && thin(last + 1) && middle(last + 1) - middle(last) >= bandGap &&
+                   middle(last + 1) - middle(i) <= maxGap)
+                ++last;
+            if (thin(i) && last >= i + 2 && stray(i, i + 1, last - 1)) {
+                ++i;
+                continue;
+            }
+            while (last >= i + 2 && stray(last, i + 1, last - 1))
+                --last;
+            if (thin(i) && last >= i + 2) {
+                i = last + 1;
+                continue;
+            }
+            // Of two pairs sharing a line, the closer one is the wall (the other side of the line is
+            // the room, with a bed or a counter in it).
+            if (pair(i) && !(i + 2 < runs.size() && pair(i + 1) &&
+                             middle(i + 2) - middle(i + 1) < middle(i + 1) - middle(i))) {
+                // Face to face through the lines' middles: a double-line wall is as thick as the
+                // distance between its lines, not their outer edges.
+                std::fill(out + middle(i), out + middle(i + 1) + 1, uchar(255));
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+    }
 }
 
 double Median(std::vector<double> v)
@@ -244,8 +269,21 @@ void TWallSearch::FindPieces()
             fPieces.push_back(p);
         }
     }
-    // Pieces of one wall cut apart by a wall crossing it: collinear, alike, and wall all the way
-    // between.
+    JoinInLine();
+    // A piece no longer than a wall across is thick, lying wholly within that wall's band at or
+    // near its end, is a scrap of the corner's square that went the other way, not a wall: left in,
+    // it is the nearest line for the wall across's end to join.
+    for (TFoundWall& p : fPieces)
+        for (const TFoundWall& q : fPieces)
+            if (!p.Dead && !q.Dead && q.Level != p.Level && p.Thickness < q.Thickness &&
+                p.From >= q.Across - q.Thickness / 2 - 2 && p.To <= q.Across + q.Thickness / 2 + 2 &&
+                p.Across >= q.From - q.Thickness && p.Across <= q.To + q.Thickness)
+                p.Dead = true;
+    std::erase_if(fPieces, [](const TFoundWall& p) { return p.Dead; });
+}
+
+void TWallSearch::JoinInLine()
+{
     bool merged = true;
     while (merged) {
         merged = false;
@@ -258,13 +296,22 @@ void TWallSearch::FindPieces()
                 if (std::abs(a.Across - b.Across) > 0.3 * t + 1 ||
                     std::abs(a.Thickness - b.Thickness) > 0.35 * t + 1)
                     continue;
-                if (b.From > a.To + Px(fOptions.MaxWallMetres) + 2)
+                if (b.From >
+                    a.To + Px(2 * fOptions.MaxWallMetres) + 2) // one wall across, or two a little apart
                     continue;
-                int on = 0, total = 0;
+                // Between two such joints the stretch is too short for the mask, which wants long
+                // lines; it still shows the wall's two faces. A window's lines would too, but a
+                // window is far longer than that.
+                int on = 0, total = 0, faced = 0;
                 const double across = (a.Across + b.Across) / 2;
-                for (double s = a.To; s < b.From; s += 1, ++total)
-                    on += MaskAt(s, across, a.Level);
-                if (total > 0 && on < 0.8 * total)
+                for (double s = a.To; s < b.From; s += 1, ++total) {
+                    if (MaskAt(s, across, a.Level) || AcrossAt(a, s, a.Thickness / 2 + 2))
+                        ++on;
+                    else
+                        faced += InkAt(s, across - t / 2, a.Level) && InkAt(s, across + t / 2, a.Level);
+                }
+                const int bare = total - on;
+                if (total > 0 && on < 0.8 * total && !(faced == bare && bare <= 1.5 * t))
                     continue;
                 const double la = a.To - a.From, lb = b.To - b.From;
                 a.Across = (a.Across * la + b.Across * lb) / (la + lb);
@@ -283,6 +330,26 @@ bool TWallSearch::MaskAt(double along, double across, bool level) const
 {
     const int x = int(std::floor(level ? along : across)), y = int(std::floor(level ? across : along));
     return x >= 0 && y >= 0 && x < fMask.cols && y < fMask.rows && fMask.at<uchar>(y, x);
+}
+
+bool TWallSearch::InkAt(double along, double across, bool level) const
+{
+    for (const double off : {-1.0, 0.0, 1.0}) {
+        const int x = int(std::floor(level ? along : across + off)),
+                  y = int(std::floor(level ? across + off : along));
+        if (x >= 0 && y >= 0 && x < fInk.cols && y < fInk.rows && fInk.at<uchar>(y, x))
+            return true;
+    }
+    return false;
+}
+
+TFoundWall* TWallSearch::AcrossAt(const TFoundWall& self, double along, double reach)
+{
+    for (TFoundWall& q : fPieces)
+        if (!q.Dead && q.Level != self.Level && std::abs(q.Across - along) <= q.Thickness / 2 &&
+            self.Across >= q.From - reach && self.Across <= q.To + reach)
+            return &q;
+    return nullptr;
 }
 
 bool TWallSearch::ClassifyGap(const TFoundWall& piece, double from, double to, TFoundOpening& out) const
@@ -432,17 +499,6 @@ void TWallSearch::FindOpenings()
 {
     // A gap may hold a window and a door with a short piece of wall between them.
     const int minGap = Px(0.4), maxGap = Px(1.6 * fOptions.MaxOpeningMetres);
-    // The piece across whose body the scan along self has reached at along, when self's line meets
-    // it or passes its end by no more than reach. Its mask may stop short of the line: a stretch of
-    // wall too short to be found on its own (between a partition's end and a door in the outer wall)
-    // is still inside the wall across as found.
-    const auto acrossAt = [&](const TFoundWall& self, double along, double reach) -> TFoundWall* {
-        for (TFoundWall& q : fPieces)
-            if (!q.Dead && q.Level != self.Level && std::abs(q.Across - along) <= q.Thickness / 2 &&
-                self.Across >= q.From - reach && self.Across <= q.To + reach)
-                return &q;
-        return nullptr;
-    };
     // Whether the line of self meets the piece q across it, q's end up to self's near face away.
     const auto crosses = [&](const TFoundWall& self, const TFoundWall& q) {
         const double reach = self.Thickness / 2 + 2;
@@ -479,7 +535,7 @@ void TWallSearch::FindOpenings()
                 start = s - end * 0.5;
                 const double from = s;
                 while (std::abs(s - start) <= maxGap && !MaskAt(s, p.Across, p.Level) &&
-                       !acrossAt(p, s, p.Thickness / 2 + 2))
+                       !AcrossAt(p, s, p.Thickness / 2 + 2))
                     s += end;
                 std::vector<TFoundOpening> found;
                 const auto classify = [&](double stop) {
@@ -495,7 +551,7 @@ void TWallSearch::FindOpenings()
                     // A corner window: the band runs on to the line of the wall across, whose own
                     // band runs to this one's line; neither wall reaches the corner as found.
                     s = from;
-                    while (std::abs(s - start) <= maxGap && !(q = acrossAt(p, s, maxGap)))
+                    while (std::abs(s - start) <= maxGap && !(q = AcrossAt(p, s, maxGap)))
                         s += end;
                     if (!q || !classify(s))
                         break;
@@ -521,6 +577,9 @@ void TWallSearch::FindOpenings()
         }
     }
     std::erase_if(fPieces, [](const TFoundWall& p) { return p.Dead; });
+    // A wall that runs on past two walls meeting it from either side a little apart: its piece
+    // beyond an opening has only now come up to the nearer one.
+    JoinInLine();
     // Openings are placed on the centre line of the wall they ended up in.
     for (TFoundOpening& o : fOpenings)
         for (const TFoundWall& p : fPieces)

@@ -66,7 +66,20 @@ public:
 
 private:
     int Px(double metres) const;
+    // Pieces of one wall cut apart by a wall crossing it joined: collinear, alike, and wall all
+    // the way between (the mask, or the body of a wall across: a double-line wall's faces break
+    // off where walls meet it from either side, so two T-joints a little apart leave it hardly any
+    // mask).
+    void JoinInLine();
     bool MaskAt(double along, double across, bool level) const;
+    // Ink within a pixel of the point, across the line.
+    bool InkAt(double along, double across, bool level) const;
+    // The piece across whose body a scan along self's line has reached at along, when self's line
+    // meets it or passes its end by no more than reach. Its mask may stop short of the line: where
+    // walls meet, the faces of a double-line wall break off, and a stretch of wall too short to be
+    // found on its own (between a partition's end and a door in the outer wall) is still inside the
+    // wall across as found.
+    TFoundWall* AcrossAt(const TFoundWall& self, double along, double reach);
     // Looks at the gap of a piece between from and to: a door, a window, or nothing.
     bool ClassifyGap(const TFoundWall& piece, double from, double to, TFoundOpening& out) const;
     // The same for a gap that may hold several openings with short pieces of wall between them.

@@ -37,22 +37,23 @@ struct TTraceCase
 
 TEST_F(WallDetector, FindsTheWallsOfEachStyleAndTheRoomsComeOutTrue)
 {
-    // Areas are held for filled walls, and for the double-line and hatched plans whose rooms close (a
-    // corner window, a partition ending at a door beside a short piece of wall); the others still
-    // lose a room now and then where a door leaf stands open beside a wall (1 means not checked).
+    // Areas are held within 2.5 % wherever the rooms close: a door leaf standing open beside a wall,
+    // two walls meeting one from either side a little apart, a corner window, a partition ending at a
+    // door beside a short piece of wall, a scan laid askew. Worn hatching still breaks up into lines
+    // that read as window bands here and there, and a photo's hatching loses a room's wall now and
+    // then (1 means not checked).
     const TTraceCase cases[] = {
         {"solid", TStyle::Solid, 3, false, false, 0.95, 0.95, 0.025},
         {"solid 2", TStyle::Solid, 8, false, false, 0.95, 0.95, 0.025},
-        {"double-line", TStyle::DoubleLine, 3, false, false, 0.93, 0.93, 1},
+        {"double-line", TStyle::DoubleLine, 3, false, false, 0.93, 0.93, 0.025},
         {"double-line 2", TStyle::DoubleLine, 11, false, false, 0.95, 0.95, 0.025},
-        {"hatched", TStyle::Hatched, 5, false, false, 0.93, 0.93, 1},
+        {"hatched", TStyle::Hatched, 5, false, false, 0.93, 0.93, 0.025},
         {"hatched 2", TStyle::Hatched, 14, false, false, 0.95, 0.95, 0.025},
         {"worn solid", TStyle::Solid, 4, true, false, 0.93, 0.93, 0.025},
-        {"worn double-line", TStyle::DoubleLine, 6, true, false, 0.9, 0.85, 1},
-        // Worn hatching breaks up into lines that read as window bands here and there.
+        {"worn double-line", TStyle::DoubleLine, 6, true, false, 0.9, 0.85, 0.025},
         {"worn hatched", TStyle::Hatched, 9, true, false, 0.88, 0.85, 1, 0.6},
-        {"photo solid", TStyle::Solid, 2, true, true, 0.88, 0.83, 1},
-        {"photo double-line", TStyle::DoubleLine, 7, true, true, 0.88, 0.83, 1},
+        {"photo solid", TStyle::Solid, 2, true, true, 0.88, 0.83, 0.025},
+        {"photo double-line", TStyle::DoubleLine, 7, true, true, 0.88, 0.83, 0.025},
         {"photo hatched", TStyle::Hatched, 12, true, true, 0.88, 0.83, 1},
     };
     for (const TTraceCase& c : cases) {
