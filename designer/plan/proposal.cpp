@@ -99,8 +99,18 @@ struct TWorkWall
 
 // The walls of the proposal with their ends joined: corners into one point, ends near the middle of
 // another wall onto its centre line, near-level and near-upright walls made exact.
-std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed)
+std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed, double angle)
 {
+    // The work is done in the drawing's own frame, where its walls run level and upright; the
+    // answer is turned back at the end. Without a turn the ends land on whole units as they are.
+    const bool turned = std::isfinite(angle) && std::abs(angle) > 1e-6;
+    const double a = turned ? angle * std::numbers::pi / 180 : 0, cosA = std::cos(a), sinA = std::sin(a);
+    const auto toFrame = [&](TPlanPointF p) {
+        return TPlanPointF{p.X * cosA + p.Y * sinA, -p.X * sinA + p.Y * cosA};
+    };
+    const auto fromFrame = [&](TPlanPointF p) {
+        return TPlanPointF{p.X * cosA - p.Y * sinA, p.X * sinA + p.Y * cosA};
+    };
     std::vector<TWorkWall> walls;
     std::vector<double> thick;
     for (const TProposedWall& w : proposed) {
@@ -108,7 +118,7 @@ std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed)
             !std::isfinite(w.B.Y) || !std::isfinite(w.Thickness) || Length(Sub(w.B, w.A)) < 1)
             continue;
         const int pen = std::clamp(static_cast<int>(std::lround(w.Thickness)), 1, 100);
-        walls.push_back({{w.A, w.B}, pen});
+        walls.push_back({{toFrame(w.A), toFrame(w.B)}, pen});
         thick.push_back(std::max(1.0, w.Thickness));
     }
     const size_t n = walls.size();
@@ -231,7 +241,9 @@ std::vector<TWorkWall> JoinedWalls(const std::vector<TProposedWall>& proposed)
     for (size_t e = 0; e < 2 * n; ++e) {
         const auto& y = ys[sameY.Find(e)];
         const auto& x = xs[sameX.Find(e)];
-        end(e) = {std::round(x.first / x.second), std::round(y.first / y.second)};
+        const TPlanPointF p{x.first / x.second, y.first / y.second};
+        const TPlanPointF back = turned ? fromFrame(p) : p;
+        end(e) = {std::round(back.X), std::round(back.Y)};
     }
     std::erase_if(walls, [](const TWorkWall& w) { return w.End[0] == w.End[1]; });
     return walls;
@@ -404,6 +416,7 @@ TPlanProposal ProposalWithin(const TPlanProposal& proposal, TPlanPointF topLeft,
     const TPlanPointF lo{std::min(topLeft.X, bottomRight.X), std::min(topLeft.Y, bottomRight.Y)};
     const TPlanPointF hi{std::max(topLeft.X, bottomRight.X), std::max(topLeft.Y, bottomRight.Y)};
     TPlanProposal part;
+    part.Angle = proposal.Angle;
     for (const TProposedWall& w : proposal.Walls)
         if (Inside(w.A, lo, hi) && Inside(w.B, lo, hi))
             part.Walls.push_back(w);
@@ -420,7 +433,7 @@ std::vector<TGraphObject*> ApplyProposal(TGraphControl& graph, const TPlanPropos
                                          const TOpeningLibrary& library)
 {
     std::vector<TGraphObject*> added;
-    for (auto& [points, pen] : WallLines(JoinedWalls(proposal.Walls))) {
+    for (auto& [points, pen] : WallLines(JoinedWalls(proposal.Walls, proposal.Angle))) {
         auto* wall = TGraphLink::CreateNew<TWallLine>(&graph, nullptr, points, nullptr);
         wall->Pen().SetWidth(pen);
         added.push_back(wall);

@@ -58,6 +58,11 @@ struct TPlanProposal
     std::vector<TProposedText> Texts;
     // What was left out or is doubtful, in the interface language, for the agent to read.
     std::vector<std::u16string> Notes;
+    // The direction the drawing's level walls run in, degrees (0 = level; a scan laid a little
+    // askew gives a degree or two). Walls within a degree and a half of it, or of its upright, are
+    // made exactly parallel or square to it when added: to the page, not to the screen, so that
+    // the rooms of a turned drawing stay the shape they are drawn.
+    double Angle = 0;
     bool Empty() const { return Walls.empty() && Openings.empty() && Texts.empty(); }
 };
 

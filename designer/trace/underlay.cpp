@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "designer/planelements.h"
 #include "diagram/graphcontrol.h"
@@ -303,6 +304,8 @@ TPlanProposal PlacedProposal(const TGraphNode& underlay, const TPlanProposal& fo
     const double fy = (b.Bottom - b.Top) / (size.height() * kUnitsPerMetre / ppm);
     auto place = [&](TPlanPointF p) { return TPlanPointF{b.Left + p.X * fx, b.Top + p.Y * fy}; };
     TPlanProposal placed = found;
+    const double a = found.Angle * std::numbers::pi / 180;
+    placed.Angle = std::atan2(std::sin(a) * fy, std::cos(a) * fx) * 180 / std::numbers::pi;
     for (TProposedWall& w : placed.Walls) {
         w.A = place(w.A);
         w.B = place(w.B);

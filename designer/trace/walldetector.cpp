@@ -100,6 +100,54 @@ double DominantAngle(const cv::Mat& grey)
     return angle;
 }
 
+// The angle made exact: the gradients of a line a degree or two off level lean towards level (its
+// edge steps pixel by pixel), so the peak above can be most of a degree out, which over a flat's
+// length is several centimetres. The dark pixels are projected across the lines, at angles close
+// to the estimate: where they line up, the long lines stack into few rows and columns, and the sum
+// of the squared counts is largest.
+double ExactAngle(const cv::Mat& grey, double estimate)
+{
+    std::vector<cv::Point2f> ink;
+    const int total = cv::countNonZero(grey < 160);
+    if (total < 100)
+        return estimate;
+    const int stride = std::max(1, int(std::ceil(std::sqrt(total / 300000.0))));
+    const float cx = grey.cols / 2.0f, cy = grey.rows / 2.0f;
+    for (int y = 0; y < grey.rows; y += stride) {
+        const uchar* row = grey.ptr<uchar>(y);
+        for (int x = 0; x < grey.cols; x += stride)
+            if (row[x] < 160)
+                ink.emplace_back(x - cx, y - cy);
+    }
+    const int reach = int(std::hypot(grey.cols, grey.rows) / 2 / stride) + 2;
+    std::vector<int> rows(size_t(2 * reach)), cols(size_t(2 * reach));
+    const auto score = [&](double degrees) {
+        std::fill(rows.begin(), rows.end(), 0);
+        std::fill(cols.begin(), cols.end(), 0);
+        const float c = float(std::cos(degrees * M_PI / 180) / stride),
+                    s = float(std::sin(degrees * M_PI / 180) / stride);
+        for (const cv::Point2f& p : ink) {
+            ++rows[size_t(int(std::floor(p.y * c - p.x * s)) + reach)];
+            ++cols[size_t(int(std::floor(p.x * c + p.y * s)) + reach)];
+        }
+        double sum = 0;
+        for (size_t i = 0; i < rows.size(); ++i)
+            sum += double(rows[i]) * rows[i] + double(cols[i]) * cols[i];
+        return sum;
+    };
+    double best = estimate;
+    for (const auto& [span, step] : {std::pair{1.5, 0.1}, std::pair{0.1, 0.01}}) {
+        const double around = best;
+        double bestScore = -1;
+        for (double a = around - span; a <= around + span + 1e-9; a += step)
+            if (const double v = score(a); v > bestScore) {
+                bestScore = v;
+                best = a;
+            }
+    }
+    return best;
+}
+
 } // namespace
 
 TPlanProposal DetectWalls(const QImage& picture, double pixelsPerMetre, const TDetectOptions& options,
@@ -120,10 +168,11 @@ TPlanProposal DetectWalls(const QImage& picture, double pixelsPerMetre, const TD
         cv::Mat grey = EvenGrey(picture, scale);
         report(15);
         // Straighten: the walls are looked for level and upright, then turned back.
-        const double angle = DominantAngle(grey);
+        const double angle = ExactAngle(grey, DominantAngle(grey));
         report(25);
         cv::Mat toWork = (cv::Mat_<double>(2, 3) << 1, 0, 0, 0, 1, 0);
         if (std::abs(angle) > 0.05) {
+            proposal.Angle = angle;
             const cv::Point2f middle(grey.cols / 2.0f, grey.rows / 2.0f);
             toWork = cv::getRotationMatrix2D(middle, angle, 1.0);
             const double c = std::abs(std::cos(angle * M_PI / 180)),

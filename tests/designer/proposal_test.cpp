@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "designer/openings.h"
 #include "designer/plan/proposal.h"
@@ -105,6 +106,43 @@ TEST_F(ProposalTest, ATwoRoomFlatCloses)
             EXPECT_EQ(pts.front(), pts.back());
             for (size_t k = 1; k < pts.size(); ++k)
                 EXPECT_TRUE(pts[k].X == pts[k - 1].X || pts[k].Y == pts[k - 1].Y) << "corner " << k;
+        }
+    }
+}
+
+TEST_F(ProposalTest, ADrawingLaidAskewKeepsItsRoomsSquare)
+{
+    // The flat of a scan laid 1.3 degrees askew: every wall is within the degree and a half that
+    // makes a wall level or upright. Made so one by one, they would leave the drawing (an 8 m wall's
+    // end moves by 9 units) and, in a plan with partitions meeting from both sides, the rooms would
+    // change shape. Squared to the drawing's own direction they stay on it.
+    const double turn = 1.3, a = turn * std::numbers::pi / 180;
+    const TPlanPointF centre = At(200, 125);
+    const auto turned = [&](TPlanPointF p) {
+        const double x = p.X - centre.X, y = p.Y - centre.Y;
+        return TPlanPointF{centre.X + x * std::cos(a) - y * std::sin(a),
+                           centre.Y + x * std::sin(a) + y * std::cos(a)};
+    };
+    TPlanProposal flat = TwoRoomFlat();
+    for (TProposedWall& w : flat.Walls) {
+        w.A = turned(w.A);
+        w.B = turned(w.B);
+    }
+    for (TProposedText& t : flat.Texts)
+        t.At = turned(t.At);
+    flat.Angle = turn;
+    ApplyProposal(g, flat, library);
+    const TPlanAreas areas = MeasurePlan(g);
+    ASSERT_EQ(areas.Rooms.size(), 2u);
+    EXPECT_NEAR(Area(areas, u"卧室"), 191 * 238 * 0.0004, 0.05);
+    EXPECT_NEAR(Area(areas, u"客厅"), 191 * 238 * 0.0004, 0.05);
+    for (TWallLine* w : Walls()) {
+        const TPoints& pts = w->Polyline();
+        for (size_t k = 1; k < pts.size(); ++k) {
+            const double deg =
+                std::atan2(pts[k].Y - pts[k - 1].Y, pts[k].X - pts[k - 1].X) * 180 / std::numbers::pi;
+            const double off = std::remainder(deg - turn, 90.0);
+            EXPECT_LT(std::abs(off), 0.3) << "a wall at " << deg << " degrees";
         }
     }
 }

@@ -38,6 +38,7 @@ TPlanProposal Outside(const TPlanProposal& proposal, TPlanPointF a, TPlanPointF 
     const TPlanPointF lo{std::min(a.X, b.X), std::min(a.Y, b.Y)}, hi{std::max(a.X, b.X), std::max(a.Y, b.Y)};
     TPlanProposal rest;
     rest.Notes = proposal.Notes;
+    rest.Angle = proposal.Angle;
     for (const TProposedWall& w : proposal.Walls)
         if (!(Inside(w.A, lo, hi) && Inside(w.B, lo, hi)))
             rest.Walls.push_back(w);
