@@ -15,6 +15,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kParallelSin = 0.0175; // about one degree
 constexpr double kMinSegmentMm = 30;
+constexpr double kMaxSegmentMm = 1e6;
 
 struct TV
 {
@@ -400,7 +401,9 @@ private:
             const size_t count = p.Closed ? n : n - 1;
             for (size_t i = 0; i < count; ++i) {
                 const TV a = Mm(p.Points[i]), b = Mm(p.Points[(i + 1) % n]);
-                if ((b - a).Len() < kMinSegmentMm)
+                // No face of a flat's wall (nor a window's line) is a kilometre long: such a line is a
+                // site boundary or a stray coordinate, and would only make the search slow.
+                if (!((b - a).Len() >= kMinSegmentMm && (b - a).Len() <= kMaxSegmentMm))
                     continue;
                 TSeg s = MakeSeg(a, b);
                 s.Layer = p.Layer;
