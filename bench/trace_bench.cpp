@@ -15,6 +15,7 @@
 
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -129,9 +130,28 @@ void DetectA4(benchmark::State& state)
     state.counters["walls"] = double(walls);
 }
 
+// The largest picture an underlay takes (100 megapixels): the same page scanned at about 1,020 dpi.
+// Goal: under 10 s (the window offers Cancel meanwhile).
+void DetectLargest(benchmark::State& state)
+{
+    TTraceOptions options;
+    options.Seed = kFirstSeed;
+    options.Degrade = true;
+    const TTracePlan plan = MakeTracePlan(options);
+    const double k = std::sqrt(100e6 / (double(plan.Picture.width()) * plan.Picture.height()));
+    const QImage large = plan.Picture.scaled(int(plan.Picture.width() * k), int(plan.Picture.height() * k),
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    size_t walls = 0;
+    for (auto _ : state)
+        walls = DetectWalls(large, plan.PixelsPerMetre * k).Walls.size();
+    state.counters["walls"] = double(walls);
+    state.counters["megapixels"] = double(large.width()) * large.height() / 1e6;
+}
+
 } // namespace
 
 BENCHMARK(DetectA4)->Unit(benchmark::kMillisecond);
+BENCHMARK(DetectLargest)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Accuracy, scan_solid, TStyle::Solid, false, false)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Accuracy, scan_double, TStyle::DoubleLine, false, false)
     ->Iterations(1)
