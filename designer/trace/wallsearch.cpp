@@ -17,23 +17,28 @@ cv::Mat Rect(int w, int h)
     return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(std::max(1, w), std::max(1, h)));
 }
 
+// Calls f(start, end) for each run of set pixels in the row of n pixels.
+template <class F> void ForRuns(const uchar* row, int n, F&& f)
+{
+    for (int x = 0; x < n;) {
+        if (!row[x]) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < n && row[x])
+            ++x;
+        f(start, x);
+    }
+}
+
 // For each set pixel the length of the run of set pixels along its row it lies in.
 cv::Mat RunLengths(const cv::Mat& mask)
 {
     cv::Mat runs = cv::Mat::zeros(mask.size(), CV_32SC1);
     for (int y = 0; y < mask.rows; ++y) {
-        const uchar* row = mask.ptr<uchar>(y);
         int* out = runs.ptr<int>(y);
-        for (int x = 0; x < mask.cols;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < mask.cols && row[x])
-                ++x;
-            std::fill(out + start, out + x, x - start);
-        }
+        ForRuns(mask.ptr<uchar>(y), mask.cols, [&](int a, int b) { std::fill(out + a, out + b, b - a); });
     }
     return runs;
 }
@@ -51,18 +56,8 @@ void FillPairs(const cv::Mat& lines, cv::Mat& fill, int thinMax, int minGap, int
     cv::transpose(lengthT, length);
     std::vector<std::pair<int, int>> runs;
     for (int y = 0; y < lines.rows; ++y) {
-        const uchar* row = lines.ptr<uchar>(y);
         runs.clear();
-        for (int x = 0; x < lines.cols;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < lines.cols && row[x])
-                ++x;
-            runs.push_back({start, x});
-        }
+        ForRuns(lines.ptr<uchar>(y), lines.cols, [&](int a, int b) { runs.push_back({a, b}); });
         const int* lengthRow = length.ptr<int>(y);
         const auto thin = [&](size_t i) { return runs[i].second - runs[i].first <= thinMax; };
         const auto longest = [&](size_t i) {
