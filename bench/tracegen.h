@@ -81,6 +81,8 @@ struct TTracePlan
     std::vector<TTruthWall> Walls;
     std::vector<TProposedOpening> Openings;
     std::vector<TTruthRoom> Rooms;
+    // For a photo, where the page's corners truly lie in it (top-left, clockwise).
+    QPolygonF PaperCorners;
 };
 
 // 1:100 at 200 dpi.
@@ -601,6 +603,7 @@ inline TTracePlan MakeTracePlan(const TTraceOptions& options)
         source << c;
         target << QPointF(shot.width() / 2.0 + f * x / depth, shot.height() / 2.0 + f * y / depth);
     }
+    plan.PaperCorners = target;
     QTransform warp;
     QTransform::quadToQuad(source, target, warp);
     {

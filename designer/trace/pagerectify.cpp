@@ -25,14 +25,10 @@ double Length(const QPointF& a, const QPointF& b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-// A grey copy of at most two megapixels: the sides fitted on it place a corner of a 12 MP photo to
-// within a pixel or so.
-cv::Mat GreyOf(const QImage& picture, double& scale)
+// A copy of at most two megapixels, on which the sheet's outline is found quickly.
+cv::Mat GreyOf(const cv::Mat& view, double& scale)
 {
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
-                       static_cast<size_t>(grey.bytesPerLine()));
-    scale = std::min(1.0, std::sqrt(2e6 / (double(grey.width()) * grey.height())));
+    scale = std::min(1.0, std::sqrt(2e6 / (double(view.cols) * view.rows)));
     cv::Mat out;
     if (scale < 1)
         cv::resize(view, out, cv::Size(), scale, scale, cv::INTER_AREA);
@@ -41,44 +37,127 @@ cv::Mat GreyOf(const QImage& picture, double& scale)
     return out;
 }
 
-// The corners where lines fitted to the outline's four sides meet: a corner of the simplified
-// outline is one of its pixels, a fitted side runs through hundreds of them, so the corner found this
-// way is good to a fraction of a pixel even where the corner itself is rounded or torn.
-std::array<cv::Point2d, 4> RefinedCorners(const std::vector<cv::Point>& contour,
-                                          const std::vector<cv::Point>& quad)
+// The sheet against the table, lit unevenly (brighter towards a window, a shadow across a corner): a
+// pixel is the sheet's where it is brighter than halfway between the darkest and the brightest
+// around it, when those differ as a sheet and a table do; where they do not (the open table, the
+// middle of the sheet) Otsu's split of the whole picture decides. A shadowed corner, darker than the
+// table on the sunny side, is still the sheet's this way.
+cv::Mat SheetMask(const cv::Mat& grey)
 {
-    std::array<cv::Point2d, 4> corners;
-    for (int i = 0; i < 4; ++i)
-        corners[i] = cv::Point2d(quad[i]);
+    cv::Mat mask;
+    cv::threshold(grey, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    const int reach = std::max(8, int(std::lround(std::max(grey.cols, grey.rows) / 60.0)));
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1));
+    cv::Mat darkest, brightest;
+    cv::erode(grey, darkest, kernel);
+    cv::dilate(grey, brightest, kernel);
+    for (int y = 0; y < grey.rows; ++y) {
+        const uchar* g = grey.ptr<uchar>(y);
+        const uchar* lo = darkest.ptr<uchar>(y);
+        const uchar* hi = brightest.ptr<uchar>(y);
+        uchar* m = mask.ptr<uchar>(y);
+        for (int x = 0; x < grey.cols; ++x)
+            if (hi[x] - lo[x] > std::max(40, lo[x] / 2))
+                m[x] = 2 * g[x] > lo[x] + hi[x] ? 255 : 0;
+    }
+    return mask;
+}
+
+double Sample(const cv::Mat& grey, double x, double y)
+{
+    x = std::clamp(x, 0.0, grey.cols - 1.001);
+    y = std::clamp(y, 0.0, grey.rows - 1.001);
+    const int x0 = int(x), y0 = int(y);
+    const double fx = x - x0, fy = y - y0;
+    const uchar* r0 = grey.ptr<uchar>(y0);
+    const uchar* r1 = grey.ptr<uchar>(y0 + 1);
+    return (r0[x0] * (1 - fx) + r0[x0 + 1] * fx) * (1 - fy) + (r1[x0] * (1 - fx) + r1[x0 + 1] * fx) * fy;
+}
+
+// The sheet's edge along one side, in the full picture: across the side, at points spread along it,
+// the place where the brightness falls fastest going out (to a fraction of a pixel), and a line
+// through them, refitted without the few that caught a shadow, a dog-ear or a finger. The side runs
+// from a to b with the sheet on its right (the corners go round clockwise on the screen).
+std::optional<cv::Vec4f> EdgeLine(const cv::Mat& grey, cv::Point2d a, cv::Point2d b, double reach)
+{
+    const cv::Point2d d = b - a;
+    const double length = std::hypot(d.x, d.y);
+    if (length < 20)
+        return std::nullopt;
+    const cv::Point2d along = d / length, out(along.y, -along.x);
+    constexpr int kPoints = 120;
+    constexpr double kStep = 0.5;
+    const int steps = int(std::ceil(reach / kStep));
+    std::vector<double> profile(size_t(2 * steps + 1));
+    std::vector<cv::Point2f> edge;
+    for (int k = 0; k < kPoints; ++k) {
+        const cv::Point2d at = a + d * (0.03 + 0.94 * (k + 0.5) / kPoints);
+        for (int i = -steps; i <= steps; ++i) {
+            double sum = 0;
+            for (int u = -3; u <= 3; ++u) {
+                const cv::Point2d p = at + out * (i * kStep) + along * double(u);
+                sum += Sample(grey, p.x, p.y);
+            }
+            profile[size_t(i + steps)] = sum / 7;
+        }
+        // The fall over two pixels, strongest where the brightness is halfway from sheet to table.
+        int best = -1;
+        double fall = 0;
+        for (int i = 2; i + 2 < int(profile.size()); ++i) {
+            const double f = profile[size_t(i - 2)] - profile[size_t(i + 2)];
+            if (f > fall) {
+                fall = f;
+                best = i;
+            }
+        }
+        if (best < 3 || best + 3 >= int(profile.size()) || fall < 10)
+            continue;
+        const double before = profile[size_t(best - 3)] - profile[size_t(best + 1)];
+        const double after = profile[size_t(best - 1)] - profile[size_t(best + 3)];
+        const double curve = before - 2 * fall + after;
+        const double shift = curve < 0 ? std::clamp(0.5 * (before - after) / curve, -0.5, 0.5) : 0;
+        const cv::Point2d p = at + out * ((best - steps + shift) * kStep);
+        edge.emplace_back(float(p.x), float(p.y));
+    }
+    if (edge.size() < kPoints / 3)
+        return std::nullopt;
+    cv::Vec4f line;
+    cv::fitLine(edge, line, cv::DIST_HUBER, 0, 0.01, 0.01);
+    std::vector<cv::Point2f> kept;
+    for (const cv::Point2f& p : edge)
+        if (std::abs((p.x - line[2]) * line[1] - (p.y - line[3]) * line[0]) < 1.5)
+            kept.push_back(p);
+    if (kept.size() < kPoints / 3)
+        return std::nullopt;
+    cv::fitLine(kept, line, cv::DIST_L2, 0, 0.01, 0.01);
+    return line;
+}
+
+// The corners where the edges found along the four sides meet: a side's edge is found at a hundred
+// points, so the corner is good to a fraction of a pixel even where the corner itself is rounded,
+// torn or in shadow. A side whose edge is not found keeps the first guess.
+TPageCorners RefinedCorners(const cv::Mat& grey, const TPageCorners& guess, double reach)
+{
     std::array<cv::Vec4f, 4> lines;
     for (int i = 0; i < 4; ++i) {
-        const cv::Point2d a = quad[i], b = quad[(i + 1) % 4];
+        const cv::Point2d a(guess[i].x(), guess[i].y());
+        const cv::Point2d b(guess[(i + 1) % 4].x(), guess[(i + 1) % 4].y());
+        const std::optional<cv::Vec4f> line = EdgeLine(grey, a, b, reach);
         const cv::Point2d d = b - a;
-        const double length = std::hypot(d.x, d.y);
-        std::vector<cv::Point2f> near;
-        for (const cv::Point& p : contour) {
-            const cv::Point2d v = cv::Point2d(p) - a;
-            const double t = (v.x * d.x + v.y * d.y) / (length * length);
-            const double off = std::abs(v.x * d.y - v.y * d.x) / length;
-            if (t > 0.1 && t < 0.9 && off < 4)
-                near.emplace_back(float(p.x), float(p.y));
-        }
-        if (near.size() < 10)
-            return corners;
-        cv::fitLine(near, lines[i], cv::DIST_HUBER, 0, 0.01, 0.01);
+        lines[i] = line ? *line : cv::Vec4f(float(d.x), float(d.y), float(a.x), float(a.y));
     }
-    std::array<cv::Point2d, 4> out;
+    TPageCorners out;
     for (int i = 0; i < 4; ++i) {
         // Corner i is where side i - 1 (ending there) meets side i (starting there).
         const cv::Vec4f& l1 = lines[(i + 3) % 4];
         const cv::Vec4f& l2 = lines[i];
-        const double det = l1[0] * l2[1] - l1[1] * l2[0];
+        const double det = double(l1[0]) * l2[1] - double(l1[1]) * l2[0];
         if (std::abs(det) < 1e-6)
-            return corners;
-        const double t = ((l2[2] - l1[2]) * l2[1] - (l2[3] - l1[3]) * l2[0]) / det;
-        out[i] = cv::Point2d(l1[2] + t * l1[0], l1[3] + t * l1[1]);
-        if (std::hypot(out[i].x - corners[i].x, out[i].y - corners[i].y) > 10)
-            return corners;
+            return guess;
+        const double t = ((l2[2] - l1[2]) * double(l2[1]) - (l2[3] - l1[3]) * double(l2[0])) / det;
+        out[i] = QPointF(l1[2] + t * l1[0], l1[3] + t * l1[1]);
+        if (Length(out[i], guess[i]) > 4 * reach)
+            return guess;
     }
     return out;
 }
@@ -127,13 +206,14 @@ std::optional<TPageCorners> FindPaperCorners(const QImage& picture)
 {
     if (picture.isNull())
         return std::nullopt;
+    const QImage full = picture.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat fullView(full.height(), full.width(), CV_8UC1, const_cast<uchar*>(full.constBits()),
+                           static_cast<size_t>(full.bytesPerLine()));
     double scale = 1;
-    cv::Mat grey = GreyOf(picture, scale);
+    cv::Mat grey = GreyOf(fullView, scale);
     cv::GaussianBlur(grey, grey, cv::Size(5, 5), 0);
-    // The sheet against the table: Otsu splits light from dark; the plan's own lines are closed over
-    // so that the sheet is one blob.
-    cv::Mat mask;
-    cv::threshold(grey, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    // The plan's own lines are closed over so that the sheet is one blob.
+    cv::Mat mask = SheetMask(grey);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)));
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
@@ -157,11 +237,15 @@ std::optional<TPageCorners> FindPaperCorners(const QImage& picture)
             cv::approxPolyDP(hull, quad, eps * perimeter, true);
         if (quad.size() != 4)
             continue;
-        const std::array<cv::Point2d, 4> refined = RefinedCorners(contour, quad);
         TPageCorners corners;
         for (int i = 0; i < 4; ++i)
-            corners[i] = QPointF((refined[i].x + 0.5) / scale - 0.5, (refined[i].y + 0.5) / scale - 0.5);
+            corners[i] = QPointF((quad[i].x + 0.5) / scale - 0.5, (quad[i].y + 0.5) / scale - 0.5);
         corners = OrderCorners(corners);
+        if (!IsConvexQuadrilateral(corners))
+            continue;
+        // The outline's corners are good to a few pixels of the small copy; the edges in the full
+        // picture place them exactly.
+        corners = OrderCorners(RefinedCorners(fullView, corners, std::max(6.0, 4 / scale)));
         if (!IsConvexQuadrilateral(corners))
             continue;
         best = corners;
@@ -191,7 +275,10 @@ QImage Rectify(const QImage& picture, const TPageCorners& corners, QString* erro
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     const cv::Mat source(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
                          static_cast<size_t>(rgb.bytesPerLine()));
-    cv::Point2f from[4], to[4] = {{0, 0}, {float(w - 1), 0}, {float(w - 1), float(h - 1)}, {0, float(h - 1)}};
+    // The corners are the page's outer corners in pixel-centre coordinates: they become the outer
+    // corners of the result, half a pixel beyond its corner pixels' centres.
+    const float r = float(w) - 0.5f, b = float(h) - 0.5f;
+    cv::Point2f from[4], to[4] = {{-0.5f, -0.5f}, {r, -0.5f}, {r, b}, {-0.5f, b}};
     for (int i = 0; i < 4; ++i)
         from[i] = cv::Point2f(float(given[i].x()), float(given[i].y()));
     const cv::Mat transform = cv::getPerspectiveTransform(from, to);

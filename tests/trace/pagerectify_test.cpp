@@ -16,11 +16,12 @@ double Distance(QPointF a, QPointF b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-// A light sheet with a cross on it, on a darker table.
-QImage Photo(const TPageCorners& corners, QSize size = {1600, 1200})
+// A light sheet with a cross on it, on a darker table; in the shade, lit from the bottom right so
+// that the sheet's top-left corner is darker than the table in the light.
+QImage Photo(const TPageCorners& corners, QSize size = {1600, 1200}, bool shade = false)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(70, 60, 50));
+    image.fill(shade ? QColor(110, 100, 90) : QColor(70, 60, 50));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -30,6 +31,17 @@ QImage Photo(const TPageCorners& corners, QSize size = {1600, 1200})
     // Along the diagonals, which meet where the middle of the flattened page comes from.
     p.drawLine(corners[0] * 0.9 + corners[2] * 0.1, corners[2] * 0.9 + corners[0] * 0.1);
     p.drawLine(corners[1] * 0.9 + corners[3] * 0.1, corners[3] * 0.9 + corners[1] * 0.1);
+    p.end();
+    if (shade)
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const double light =
+                    0.45 + 0.55 * std::min(1.0, 1.6 * (x + y) / (size.width() + size.height()));
+                const QColor c(row[x]);
+                row[x] = qRgb(int(c.red() * light), int(c.green() * light), int(c.blue() * light));
+            }
+        }
     return image;
 }
 
@@ -39,17 +51,23 @@ TEST(Perspective, FindsThePagesCornersInOrder)
     {
         const char* Name;
         TPageCorners Corners;
+        bool Shade = false;
     } cases[] = {
         {"square on", {QPointF(200, 150), QPointF(1400, 150), QPointF(1400, 1050), QPointF(200, 1050)}},
         {"tilted away", {QPointF(420, 180), QPointF(1180, 200), QPointF(1450, 1100), QPointF(130, 1080)}},
         {"turned", {QPointF(300, 100), QPointF(1350, 250), QPointF(1250, 1100), QPointF(180, 950)}},
+        {"in the shade",
+         {QPointF(300.3, 100.7), QPointF(1350, 250), QPointF(1250, 1100), QPointF(180, 950)},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::optional<TPageCorners> found = FindPaperCorners(Photo(c.Corners));
+        const std::optional<TPageCorners> found = FindPaperCorners(Photo(c.Corners, {1600, 1200}, c.Shade));
         ASSERT_TRUE(found.has_value());
+        // Found in pixel-centre coordinates, where the drawn corner lies half a pixel up and left;
+        // a pixel off here is about a centimetre of the flat.
         for (int i = 0; i < 4; ++i)
-            EXPECT_LE(Distance((*found)[i], c.Corners[i]), 3.0) << "corner " << i;
+            EXPECT_LE(Distance((*found)[i], c.Corners[i] - QPointF(0.5, 0.5)), 0.3) << "corner " << i;
     }
     // A scan: the page is the whole picture, no sheet on a table.
     QImage scan(1000, 1400, QImage::Format_RGB32);
