@@ -123,7 +123,9 @@ double Median(std::vector<double> v)
 
 double SnapThickness(double units, const std::vector<double>& penWidths)
 {
-    double best = -1, bestOff = 1.0 + 1e-9;
+    // Within 2 cm of the truth, and a wall is measured to about 5 mm: a wall drawn exactly 2 cm off a
+    // pen may measure a little more.
+    double best = -1, bestOff = 1.25;
     for (double pen : penWidths)
         if (const double off = std::abs(pen - units); off <= bestOff) {
             best = pen;
@@ -135,7 +137,7 @@ double SnapThickness(double units, const std::vector<double>& penWidths)
 }
 
 TWallSearch::TWallSearch(const cv::Mat& grey, double ppm, const TDetectOptions& options)
-    : fPpm(ppm), fOptions(options)
+    : fGrey(grey), fPpm(ppm), fOptions(options)
 {
     // Ink against paper: Otsu's split, kept within sane bounds for a page that is nearly all paper.
     cv::Mat ignored;
@@ -275,6 +277,78 @@ void TWallSearch::FindPieces()
                 p.Across >= q.From - q.Thickness && p.Across <= q.To + q.Thickness)
                 p.Dead = true;
     std::erase_if(fPieces, [](const TFoundWall& p) { return p.Dead; });
+    MeasureAcross();
+}
+
+void TWallSearch::MeasureAcross()
+{
+    for (TFoundWall& p : fPieces) {
+        // The picture across the piece, row by row of the piece's frame: at each place along it
+        // that the mask holds (not in a gap, not at its ends, where walls meet), and then the
+        // median of each row, so that a bed, a label or the hatching does not count.
+        const double reach = p.Thickness / 2 + 3;
+        const int first = int(std::floor(p.Across - reach)), last = int(std::ceil(p.Across + reach));
+        const int limit = p.Level ? fGrey.rows : fGrey.cols;
+        if (first < 0 || last >= limit)
+            continue;
+        std::vector<std::vector<double>> rows(size_t(last - first + 1));
+        for (double s = p.From + p.Thickness; s < p.To - p.Thickness; s += 1) {
+            if (!MaskAt(s, p.Across, p.Level))
+                continue;
+            const int along = int(std::floor(s));
+            for (int r = first; r <= last; ++r)
+                rows[size_t(r - first)].push_back(p.Level ? fGrey.at<uchar>(r, along)
+                                                          : fGrey.at<uchar>(along, r));
+        }
+        if (rows[0].size() < 8)
+            continue;
+        std::vector<double> profile;
+        for (auto& row : rows)
+            profile.push_back(Median(std::move(row)));
+        const double paper = std::max(profile.front(), profile.back()),
+                     dark = *std::min_element(profile.begin(), profile.end());
+        if (paper - dark < 40)
+            continue;
+        // The runs darker than halfway, their ends found to a fraction of a pixel (pixel r's
+        // middle is at r + 0.5).
+        const double half = (paper + dark) / 2;
+        std::vector<std::pair<double, double>> runs;
+        double start = 0;
+        for (size_t k = 1; k < profile.size(); ++k) {
+            const double a = profile[k - 1], b = profile[k];
+            if ((a >= half) == (b >= half))
+                continue;
+            const double at = first + double(k) - 0.5 + (a - half) / (a - b);
+            if (b < half)
+                start = at;
+            else
+                runs.push_back({start, at});
+        }
+        if (runs.empty() || profile.front() < half || profile.back() < half)
+            continue;
+        // One run: the wall's body, as thick as it is dark. Two or more: the outer two are its
+        // faces' lines, each at its darkest (found to a fraction of a pixel; the hatching beside a
+        // line, spread by the blur, would pull the middle of its run inwards).
+        const auto darkest = [&](std::pair<double, double> run) {
+            size_t at = 0;
+            for (size_t k = 0; k < profile.size(); ++k)
+                if (first + k + 0.5 > run.first && first + k + 0.5 < run.second &&
+                    (at == 0 || profile[k] < profile[at]))
+                    at = k;
+            if (at == 0 || at + 1 >= profile.size())
+                return (run.first + run.second) / 2;
+            const double a = profile[at - 1], b = profile[at], c = profile[at + 1], curve = a - 2 * b + c;
+            return first + at + 0.5 + (curve > 0 ? std::clamp(0.5 * (a - c) / curve, -0.5, 0.5) : 0.0);
+        };
+        const bool body = runs.size() == 1;
+        const double from = body ? runs.front().first : darkest(runs.front());
+        const double to = body ? runs.back().second : darkest(runs.back());
+        const double thickness = to - from;
+        if (thickness < 0.5 * p.Thickness || thickness > 1.2 * p.Thickness)
+            continue;
+        p.Thickness = thickness;
+        p.Across = (from + to) / 2;
+    }
 }
 
 void TWallSearch::JoinInLine()
@@ -306,7 +380,7 @@ void TWallSearch::JoinInLine()
                         faced += InkAt(s, across - t / 2, a.Level) && InkAt(s, across + t / 2, a.Level);
                 }
                 const int bare = total - on;
-                if (total > 0 && on < 0.8 * total && !(faced == bare && bare <= 1.5 * t))
+                if (total > 0 && on < 0.8 * total && !(faced == bare && bare <= 2 * t))
                     continue;
                 const double la = a.To - a.From, lb = b.To - b.From;
                 a.Across = (a.Across * la + b.Across * lb) / (la + lb);

@@ -36,8 +36,8 @@ struct TFoundOpening
     double Confidence = 1;
 };
 
-// The thickness in plan units taken to a pen width in use when within one unit, else to a whole
-// unit (at least one).
+// The thickness in plan units taken to a pen width in use when within one unit (2 cm; a quarter
+// unit more for the measuring), else to a whole unit (at least one).
 double SnapThickness(double units, const std::vector<double>& penWidths);
 
 class TWallSearch
@@ -71,6 +71,11 @@ private:
     // off where walls meet it from either side, so two T-joints a little apart leave it hardly any
     // mask).
     void JoinInLine();
+    // Each piece's thickness and centre line measured again on the grey picture across it, where
+    // the mask is only good to a pixel or two: a solid wall is as thick as its ink, a wall drawn
+    // with a line for each face (double-line, hatched) as far as from one line's middle to the
+    // other's, not over the lines' outer edges, which a blurred photo spreads further.
+    void MeasureAcross();
     bool MaskAt(double along, double across, bool level) const;
     // Ink within a pixel of the point, across the line.
     bool InkAt(double along, double across, bool level) const;
@@ -85,6 +90,7 @@ private:
     // The same for a gap that may hold several openings with short pieces of wall between them.
     bool ClassifyGaps(const TFoundWall& piece, double from, double to, std::vector<TFoundOpening>& out) const;
 
+    cv::Mat fGrey; // the picture
     cv::Mat fInk;  // 255 where the picture is dark
     cv::Mat fMask; // 255 where wall
     double fPpm;
