@@ -166,6 +166,9 @@ private:
     bool fShownOnce = false;
     GraphWidget* fCanvas = nullptr;
     std::unique_ptr<TPlanDocument> fDocument;
+    // The listing picture's address and 建筑面积 as last typed for the plan in the window, offered
+    // again at the next export (a new or opened plan starts without them).
+    QString fListingTitle, fListingArea;
     std::map<TActionId, QAction*> fActions;
     std::map<std::pair<int, int>, QToolButton*> fPaletteButtons;
     QToolBox* fGroups = nullptr;       // the palette's folding groups

@@ -120,6 +120,8 @@ void THouseDesigner::LoadDocument(const std::filesystem::path& path, bool readOn
         throw;
     }
     fUndo->Reset();
+    fListingTitle.clear();
+    fListingArea.clear();
     Autosave(); // the plan on disk needs no copy
     UpdateTitle();
 }
@@ -130,6 +132,8 @@ void THouseDesigner::FileNew()
         fUndo->Commit(tr("编辑"));
         if (fDocument->New(*this)) {
             fUndo->Reset();
+            fListingTitle.clear();
+            fListingArea.clear();
             Autosave();
             UpdateTitle();
         }
@@ -214,10 +218,16 @@ void THouseDesigner::FileListing()
     Guarded([this] {
         const std::filesystem::path file = fDocument->FileName();
         TListingDialog dialog(fCanvas->Graph(), file.empty() ? QString() : PathQ(file.stem()), this);
+        TListingOptions typed = dialog.Options();
+        typed.Title = fListingTitle;
+        typed.BuildingArea = fListingArea;
+        dialog.SetOptions(typed);
         if (Scripted && Scripted->ListingDialog)
             Scripted->ListingDialog(dialog);
         else
             dialog.exec();
+        fListingTitle = dialog.Options().Title;
+        fListingArea = dialog.Options().BuildingArea;
     });
 }
 

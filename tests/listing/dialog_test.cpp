@@ -302,9 +302,23 @@ TEST(ListingWindow, TheToolBarOpensTheDialogAndPrintsGoToScale)
         ++shown;
         EXPECT_EQ(dialog.Areas().Rooms.size(), MeasurePlan(window.Canvas().Graph()).Rooms.size());
         EXPECT_FALSE(dialog.PreviewImage().isNull());
+        EXPECT_TRUE(dialog.Options().Title.isEmpty());
+        // The agent types the address and 建筑面积 ...
+        TListingOptions o = dialog.Options();
+        o.Title = QStringLiteral("幸福路 8 号 3 单元 502");
+        o.BuildingArea = QStringLiteral("89.5");
+        dialog.SetOptions(o);
     };
     listing->trigger();
     EXPECT_EQ(shown, 1);
+    // ... and finds them again at the next export of the same plan.
+    answers.ListingDialog = [&](TListingDialog& dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.Options().Title, QStringLiteral("幸福路 8 号 3 单元 502"));
+        EXPECT_EQ(dialog.Options().BuildingArea, QStringLiteral("89.5"));
+    };
+    listing->trigger();
+    EXPECT_EQ(shown, 2);
 
     // 1:50 on A4: the 12 m x 8 m flat is 240 x 160 mm and fits a sheet across; with a garden wall
     // 4 m beyond it, 320 mm do not.
@@ -325,5 +339,19 @@ TEST(ListingWindow, TheToolBarOpensTheDialogAndPrintsGoToScale)
     ASSERT_TRUE(info.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    window.Canvas().Graph().SetModified(false);
+
+    // Another plan is another flat: no address.
+    answers.SaveChanges = TPlanPrompt::TAnswer::No;
+    window.FileNew();
+    FillSmallFlat(window.Canvas().Graph());
+    window.UpdateActions();
+    answers.ListingDialog = [&](TListingDialog& dialog) {
+        ++shown;
+        EXPECT_TRUE(dialog.Options().Title.isEmpty());
+        EXPECT_TRUE(dialog.Options().BuildingArea.isEmpty());
+    };
+    window.Action(TActionId::actFileListing)->trigger();
+    EXPECT_EQ(shown, 3);
     window.Canvas().Graph().SetModified(false);
 }
