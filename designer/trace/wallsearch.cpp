@@ -436,7 +436,7 @@ bool TWallSearch::ClassifyGap(const TFoundWall& piece, double from, double to, T
     out.To = to;
     // A window: lines along the gap across the wall's thickness (its faces and the glass).
     int groups = 0;
-    double firstLine = 0, lastLine = 0;
+    double firstLine = 0, lastLine = 0, glass = 0;
     bool inLine = false;
     for (double r = std::floor(c - t / 2 - 2) + 0.5; r <= c + t / 2 + 2; r += 1) {
         int on = 0, total = 0;
@@ -447,6 +447,8 @@ bool TWallSearch::ClassifyGap(const TFoundWall& piece, double from, double to, T
             ++groups;
             if (groups == 1)
                 firstLine = r;
+            if (groups == 2)
+                glass = r;
             lastLine = r;
         }
         if (line)
@@ -456,13 +458,40 @@ bool TWallSearch::ClassifyGap(const TFoundWall& piece, double from, double to, T
     if (groups >= 2 && lastLine - firstLine >= 0.4 * t) {
         out.Window = true;
         out.Confidence = groups >= 3 ? 0.9 : 0.7;
+        // The glass runs from jamb to jamb; a double-line wall's faces run on past the window to a
+        // corner too near for the stretch of wall between to be found, and the gap with them.
+        if (groups >= 3) {
+            const auto glassAt = [&](double s) {
+                return ink(s, glass - 1) || ink(s, glass) || ink(s, glass + 1);
+            };
+            double runFrom = from, bestFrom = from, bestTo = from;
+            int missed = 0;
+            for (double s = from + 0.5; s < to; s += 1) {
+                if (glassAt(s)) {
+                    if (missed > 2)
+                        runFrom = s - 0.5;
+                    missed = 0;
+                    if (s + 0.5 - runFrom > bestTo - bestFrom) {
+                        bestFrom = runFrom;
+                        bestTo = s + 0.5;
+                    }
+                } else {
+                    ++missed;
+                }
+            }
+            if (bestTo - bestFrom >= std::max(double(Px(0.4)), 0.5 * g) &&
+                (bestFrom - from > 3 || to - bestTo > 3)) {
+                out.From = bestFrom;
+                out.To = bestTo;
+            }
+        }
         return true;
     }
     // A door: its leaf standing square from one jamb on one face and the arc from the leaf's end to
     // the other jamb. Both are looked for in a band a few pixels wide, since the gap measured on the
-    // wall may be a line's width off the door's own.
+    // wall may be a line's width or two off the door's own (a tenth of it: 6 cm on a 70 cm door).
     double best = 0;
-    const double slack = std::max(2.0, 0.06 * g);
+    const double slack = std::max(2.0, 0.1 * g);
     for (const int side : {1, -1}) {
         for (const int hinge : {1, -1}) {
             const double face = c + side * t / 2;

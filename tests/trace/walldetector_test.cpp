@@ -32,7 +32,7 @@ struct TTraceCase
     uint32_t Seed;
     bool Degrade, Photo;
     double MinRecall, MinPrecision, MaxAreaError;
-    double MinOpenings = 0.7; // the share of true doors and windows found where they are
+    double MinOpenings = 0.9; // the share of true doors and windows found where they are
 };
 
 TEST_F(WallDetector, FindsTheWallsOfEachStyleAndTheRoomsComeOutTrue)
@@ -51,7 +51,7 @@ TEST_F(WallDetector, FindsTheWallsOfEachStyleAndTheRoomsComeOutTrue)
         {"hatched 2", TStyle::Hatched, 14, false, false, 0.95, 0.95, 0.025},
         {"worn solid", TStyle::Solid, 4, true, false, 0.93, 0.93, 0.025},
         {"worn double-line", TStyle::DoubleLine, 6, true, false, 0.9, 0.85, 0.025},
-        {"worn hatched", TStyle::Hatched, 9, true, false, 0.88, 0.85, 1, 0.6},
+        {"worn hatched", TStyle::Hatched, 9, true, false, 0.88, 0.85, 1, 0.8},
         {"photo solid", TStyle::Solid, 2, true, true, 0.88, 0.83, 0.025},
         {"photo double-line", TStyle::DoubleLine, 7, true, true, 0.88, 0.83, 0.025},
         {"photo hatched", TStyle::Hatched, 12, true, true, 0.88, 0.83, 1},
