@@ -186,6 +186,12 @@ void THouseDesigner::ShowZoom()
     const QString text = QStringLiteral("%1%").arg(fCanvas->Graph().Zoom());
     if (fZoomBox->currentText() != text)
         fZoomBox->setEditText(text);
+    // Zoomed far out, the grid's dots would crowd into a grey veil over the plan and its underlay:
+    // the grid shows while its dots are at least three pixels apart.
+    TGraphControl& g = fCanvas->Graph();
+    const bool grid = g.GridSize() * g.Zoom() >= 300;
+    if (g.ShowGrid() != grid)
+        g.SetShowGrid(grid);
 }
 
 void THouseDesigner::ZoomStep(int direction)

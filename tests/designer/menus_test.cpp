@@ -189,10 +189,14 @@ TEST_F(MenusTest, TheZoomBoxFollowsEveryWayOfZoomingAndTakesATypedPercentage)
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(Graph().Zoom(), TGraphControl::MinZoom);
     EXPECT_EQ(box->currentText(), QStringLiteral("%1%").arg(TGraphControl::MinZoom));
+    // So far out, the grid's dots would be a grey veil over the plan: hidden until they are three
+    // pixels apart again.
+    EXPECT_FALSE(Graph().ShowGrid());
     // Chosen from the list.
     box->setCurrentIndex(box->findData(50));
     emit box->textActivated(box->currentText());
     EXPECT_EQ(Graph().Zoom(), 50);
+    EXPECT_TRUE(Graph().ShowGrid());
     window.Action(TActionId::actViewZoom100)->trigger();
     EXPECT_EQ(Graph().Zoom(), 100);
 

@@ -127,6 +127,13 @@ TEST_F(UnderlayToolTest, AnImportedPlanIsFadedOnTheCanvasAndOneUndoStep)
     Import(FlatPicture());
     EXPECT_EQ(Graph().Objects().Count(), 1);
     EXPECT_EQ(window.Undo().UndoText(), QStringLiteral("导入底图"));
+    // Shown whole, however large.
+    const TRect whole = FindUnderlay(Graph())->BoundsRect();
+    const TPoint tl = Graph().GraphToClient(whole.Left, whole.Top);
+    const TPoint br = Graph().GraphToClient(whole.Right, whole.Bottom);
+    EXPECT_GE(std::min(tl.X, tl.Y), 0);
+    EXPECT_LE(br.X, window.Canvas().ClientWidget()->width());
+    EXPECT_LE(br.Y, window.Canvas().ClientWidget()->height());
     // The black wall shows grey at 40 %; the paper stays white.
     QTest::qWait(50);
     const QImage shown = window.Canvas().ClientWidget()->grab().toImage();
