@@ -1389,6 +1389,10 @@ Floor plans for estate agents: draw the walls, put in doors, windows and furnitu
         <translation>The underlay's picture cannot be read</translation>
     </message>
     <message>
+        <source>底图尚未校准：按假定的比例识别，墙体可能找错、尺寸不准。先校准比例？</source>
+        <translation>The underlay is not calibrated: walls would be looked for at an assumed scale, and may be missed or wrongly sized. Calibrate it first?</translation>
+    </message>
+    <message>
         <source>底图尚未校准：按假定的比例识别，尺寸可能不准</source>
         <translation>The underlay is not calibrated: walls are found at an assumed scale and their sizes may be off</translation>
     </message>

@@ -311,6 +311,21 @@ TEST_F(UnderlayToolTest, APictureWithoutWallsProposesNothing)
     EXPECT_EQ(Walls(), 0);
 }
 
+TEST_F(UnderlayToolTest, APictureOfUnknownScaleIsOfferedCalibrationBeforeItsWallsAreLookedFor)
+{
+    Import(FlatPicture());
+    answers.CalibrateFirst = true;
+    tool().Recognise();
+    EXPECT_FALSE(tool().Recognising());
+    EXPECT_EQ(tool().Mode(), TUnderlayTool::TMode::tmCalibrate);
+    EXPECT_TRUE(tool().LastMessage().contains(QStringLiteral("尚未校准")));
+    // Declined: looked for at the guessed scale, the status bar saying so meanwhile.
+    tool().Begin(TUnderlayTool::TMode::tmNone);
+    answers.CalibrateFirst = false;
+    Recognise();
+    EXPECT_TRUE(tool().Proposals().Showing());
+}
+
 TEST(UnderlayLanguage, TheMenuAndTheMessagesSpeakEnglishUnderAnEnglishLocale)
 {
     const TTranslations translations(QStringLiteral("domiplan"),

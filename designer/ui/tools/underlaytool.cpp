@@ -685,8 +685,20 @@ void TUnderlayTool::Recognise()
         Tell(tr("底图的图片无法读取"), true);
         return;
     }
-    if (!UnderlaySettingsOf(*u).Calibrated())
+    if (!UnderlaySettingsOf(*u).Calibrated()) {
+        // The finder knows a wall by its thickness: at a guessed scale it takes letters and
+        // dimension lines for walls and misses the real ones. The agent is offered to calibrate first.
+        const QString question = tr("底图尚未校准：按假定的比例识别，墙体可能找错、尺寸不准。先校准比例？");
+        fLastMessage = question;
+        const bool calibrate =
+            Scripted ? Scripted->CalibrateFirst.value_or(false)
+                     : QMessageBox::question(&fWindow, tr("识别墙体"), question) == QMessageBox::Yes;
+        if (calibrate) {
+            Begin(TMode::tmCalibrate);
+            return;
+        }
         fWindow.statusBar()->showMessage(tr("底图尚未校准：按假定的比例识别，尺寸可能不准"));
+    }
     // The walls' pens in use: found walls that near one take it.
     TDetectOptions options;
     std::set<int> pens;

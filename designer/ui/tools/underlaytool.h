@@ -40,6 +40,7 @@ public:
         std::optional<std::optional<int>> Page;       // a PDF's page
         std::optional<std::optional<QString>> Length; // 校准's typed length
         std::optional<bool> SeparateScales;           // the stretch question
+        std::optional<bool> CalibrateFirst;           // 识别墙体 on an underlay not calibrated
         std::optional<std::optional<int>> Opacity;
         std::optional<std::optional<double>> Angle;
     };
