@@ -509,9 +509,13 @@ TEST(RoomsTest, RandomPlansAddUpAndTheMeasurerKeepsUp)
         }
         for (int i = r(0, 5); i > 0; --i)
             Name(g, u"卧室", r(0, 400), r(0, 300));
-        TRoomMeasurer measurer(g);
+        // Without the time budget: on a machine loaded enough, one of the two measures running out
+        // of it would make them differ for a reason that is not the one looked for here.
+        TAreaOptions unbounded;
+        unbounded.BudgetSeconds = 1e6;
+        TRoomMeasurer measurer(g, unbounded);
         for (int step = 0; step < 3; ++step) {
-            const TPlanAreas fresh = MeasurePlan(g);
+            const TPlanAreas fresh = MeasurePlan(g, unbounded);
             const TPlanAreas& kept = measurer.Areas();
             EXPECT_EQ(std::ranges::count(KindsOf(fresh), TKind::pkSumMismatch), 0);
             EXPECT_EQ(kept.UsableArea, fresh.UsableArea);
