@@ -689,6 +689,7 @@ void TWallSearch::FindOpenings()
 void TWallSearch::JoinCorners()
 {
     const double slack = Px(0.10);
+    CloseFacedCorners();
     for (TFoundWall& p : fPieces) {
         for (const int end : {1, -1}) {
             double& at = end > 0 ? p.To : p.From;
@@ -720,4 +721,49 @@ void TWallSearch::JoinCorners()
     std::erase_if(fPieces, [&](const TFoundWall& p) {
         return p.To - p.From < 1 || (!p.Joined && p.To - p.From < alone);
     });
+}
+
+void TWallSearch::CloseFacedCorners()
+{
+    const double maxGap = Px(1.6 * fOptions.MaxOpeningMetres), slack = Px(0.10);
+    // How far from the piece's end towards the corner at `corner` its two faces run on, drawn, and
+    // whether they reach the wall across's band there.
+    const auto facedTo = [&](const TFoundWall& p, double corner, double band) {
+        const bool up = corner > p.To;
+        const double from = up ? p.To : corner + band, to = up ? corner - band : p.From;
+        if (to - from > maxGap || to - from < 0)
+            return false;
+        int faced = 0, total = 0;
+        for (double s = from + 0.5; s < to; s += 1, ++total)
+            faced += InkAt(s, p.Across - p.Thickness / 2, p.Level) &&
+                     InkAt(s, p.Across + p.Thickness / 2, p.Level);
+        return faced >= 0.9 * total;
+    };
+    for (TFoundWall& p : fPieces) {
+        if (!p.Level)
+            continue;
+        for (TFoundWall& q : fPieces) {
+            if (q.Level)
+                continue;
+            // The corner: where the two lines cross, beyond an end of each.
+            const bool pBefore = q.Across > p.To + slack, pAfter = q.Across < p.From - slack;
+            const bool qBefore = p.Across > q.To + slack, qAfter = p.Across < q.From - slack;
+            if (!(pBefore || pAfter) || !(qBefore || qAfter))
+                continue;
+            if (!facedTo(p, q.Across, q.Thickness / 2) || !facedTo(q, p.Across, p.Thickness / 2))
+                continue;
+            // A window on either side of the corner, as drawn there.
+            const auto window = [&](const TFoundWall& w, double corner, double band) {
+                const bool up = corner > w.To;
+                TFoundOpening o;
+                if (ClassifyGap(w, up ? w.To : corner + band, up ? corner - band : w.From, o) && o.Window)
+                    fOpenings.push_back(o);
+            };
+            window(p, q.Across, q.Thickness / 2);
+            window(q, p.Across, p.Thickness / 2);
+            (pBefore ? p.To : p.From) = q.Across;
+            (qBefore ? q.To : q.From) = p.Across;
+            p.Joined = q.Joined = true;
+        }
+    }
 }

@@ -85,6 +85,10 @@ private:
     // found on its own (between a partition's end and a door in the outer wall) is still inside the
     // wall across as found.
     TFoundWall* AcrossAt(const TFoundWall& self, double along, double reach);
+    // A level and an upright piece whose lines cross beyond an end of each, with both faces of each
+    // drawn on to the other's band (a window either side of a corner, the corner's own square
+    // between): run on to the corner, or the room inside leaks out there.
+    void CloseFacedCorners();
     // Looks at the gap of a piece between from and to: a door, a window, or nothing.
     bool ClassifyGap(const TFoundWall& piece, double from, double to, TFoundOpening& out) const;
     // The same for a gap that may hold several openings with short pieces of wall between them.
