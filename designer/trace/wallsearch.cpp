@@ -726,8 +726,8 @@ void TWallSearch::JoinCorners()
 void TWallSearch::CloseFacedCorners()
 {
     const double maxGap = Px(1.6 * fOptions.MaxOpeningMetres), slack = Px(0.10);
-    // How far from the piece's end towards the corner at `corner` its two faces run on, drawn, and
-    // whether they reach the wall across's band there.
+    // Whether the piece's two faces run on, drawn, from its end to the band of the wall across at
+    // `corner` (band: half that wall's thickness), and not further than an opening is wide.
     const auto facedTo = [&](const TFoundWall& p, double corner, double band) {
         const bool up = corner > p.To;
         const double from = up ? p.To : corner + band, to = up ? corner - band : p.From;
