@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr QSize kPreviewBox(520, 390);
+constexpr QSize kPreviewBox(440, 330);
 
 QString PathQ(const std::filesystem::path& p)
 {
