@@ -145,6 +145,13 @@ THouseDesigner::~THouseDesigner()
     fRoomLabels.reset();
 }
 
+void THouseDesigner::ShowWhole(const TRect& b)
+{
+    // A little room around it, so that outer walls do not touch the window's edge.
+    const int margin = std::max(b.Width(), b.Height()) / 20 + 8;
+    fCanvas->Graph().ZoomRect({b.Left - margin, b.Top - margin, b.Right + margin, b.Bottom + margin});
+}
+
 void THouseDesigner::Guarded(const std::function<void()>& command)
 {
     try {
@@ -224,12 +231,8 @@ void THouseDesigner::Execute(TActionId id)
         fCanvas->Graph().ChangeZoom(100, TGraphZoomOrigin::zoCenter);
         return;
     case TActionId::actViewZoomFit:
-        if (fCanvas->Graph().Objects().Count() > 0) {
-            // A little room around the plan, so its outer walls do not touch the window's edge.
-            TRect b = fCanvas->Graph().GraphBounds();
-            const int margin = std::max(b.Width(), b.Height()) / 20 + 8;
-            fCanvas->Graph().ZoomRect({b.Left - margin, b.Top - margin, b.Right + margin, b.Bottom + margin});
-        }
+        if (fCanvas->Graph().Objects().Count() > 0)
+            ShowWhole(fCanvas->Graph().GraphBounds());
         return;
     case TActionId::actHelpContents:
         ShowHelp();

@@ -47,6 +47,8 @@ public:
     ~THouseDesigner() override;
 
     TPlanDocument& Document() { return *fDocument; }
+    // Zooms so that the rectangle (graph units) shows whole, with a little room around it.
+    void ShowWhole(const TRect& bounds);
     GraphWidget& Canvas() { return *fCanvas; }
     // The 面积 and 尺寸 labels and the measure behind them.
     const class TRoomLabels& RoomLabels() const { return *fRoomLabels; }

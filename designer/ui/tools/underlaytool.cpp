@@ -409,11 +409,8 @@ bool TUnderlayTool::ImportFile(const QString& path, int page)
     Commit(tr("导入底图"));
     // A first picture is shown whole: the agent straightens, calibrates and traces over all of it.
     // A replaced one keeps the view the agent had.
-    if (const TGraphNode* underlay = d->Underlay(); first && underlay) {
-        const TRect b = underlay->BoundsRect();
-        const int margin = std::max(b.Width(), b.Height()) / 40 + 8;
-        g.ZoomRect({b.Left - margin, b.Top - margin, b.Right + margin, b.Bottom + margin});
-    }
+    if (const TGraphNode* underlay = d->Underlay(); first && underlay)
+        fWindow.ShowWhole(underlay->BoundsRect());
     Tell(picture.Source == TPictureSource::psPhoto ? tr("底图已导入：照片可先做透视校正，再拉直并校准比例")
          : picture.PixelsPerMetre > 0 ? tr("底图已导入，比例已知")
                                       : tr("底图已导入：请拉直并校准比例"),
